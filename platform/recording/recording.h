@@ -55,6 +55,9 @@ const std::vector<std::string> &Log();
 // Lines of the log whose first word is `name`.
 std::vector<std::string> LogOf(const std::string &name);
 
+// Framebuffer queries below take NULL for the screen, which GetDC(NULL)
+// draws into and SetScreenSize resizes.
+
 // A pixel of a window's framebuffer as 0x00BBGGRR; 0 outside it.
 COLORREF Pixel(HWND window, int x, int y);
 
