@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Vorlantis under the real XScreenSaver daemon, on its own Xvfb.
+#
+#   tests/xscreensaver/run.sh [BINARY]
+#
+# BINARY is the saver to run (default build/linux/vorlantis). Given the
+# installed /usr/bin/vorlantis, the settings file is the package's example
+# file as shipped, so the documented programs line itself is what runs;
+# otherwise the example's line is pointed at a copy of BINARY that the test
+# user can run.
+#
+# XScreenSaver refuses to run display modes as root, so the daemon runs as
+# an unprivileged user that this script creates; where it cannot, the test
+# is skipped. Ends with a line "N passed, M failed"; exit status 1 on a failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+binary=${1:-$root/build/linux/vorlantis}
+user=${VORLANTIS_E2E_USER:-vorlantis-e2e}
+passed=0
+failed=0
+
+pass() {
+  printf 'PASS %s\n' "$1"
+  passed=$((passed + 1))
+}
+fail() {
+  printf 'FAIL %s\n' "$1"
+  failed=$((failed + 1))
+}
+finish() {
+  printf '%d passed, %d failed\n' "$passed" "$failed"
+  [ "$failed" -eq 0 ]
+}
+
+ensure_user() {
+  id -u "$user" >/dev/null 2>&1 && return 0
+  [ "$(id -u)" -eq 0 ] || return 1
+  useradd --create-home --shell /bin/sh "$user" >/dev/null 2>&1
+}
+
+if ! ensure_user; then
+  echo "skipped: cannot create the unprivileged user '$user' that XScreenSaver needs (run as root)"
+  exit 0
+fi
+if [ ! -x "$binary" ]; then
+  echo "FAIL no saver binary at $binary"
+  exit 1
+fi
+
+home=$(getent passwd "$user" | cut -d: -f6)
+work=$(mktemp -d /tmp/vorlantis-xss.XXXXXX)
+chmod 0755 "$work"
+xvfb_pid=""
+daemon_log=$work/xscreensaver.log
+
+as_user() {
+  runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" DISPLAY="$display" "$@"
+}
+
+cleanup() {
+  set +e
+  if [ -n "${display:-}" ]; then
+    as_user xscreensaver-command -exit >/dev/null 2>&1
+    local daemon
+    for daemon in $(pgrep -u "$user" -x xscreensaver); do
+      for _ in $(seq 20); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
+      kill "$daemon" 2>/dev/null
+    done
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The settings: the example file's lines, with the saver's own path where the
+# test does not run the installed one, after settings that keep the daemon
+# quiet and predictable on a virtual screen.
+example=$root/packaging/xscreensaver.example
+saver_command=vorlantis
+if [ "$binary" = /usr/bin/vorlantis ]; then
+  example=/usr/share/doc/vorlantis/xscreensaver.example
+  expected_exe=/usr/bin/vorlantis
+else
+  # The build folder need not be readable by another user: run a copy.
+  install -m 0755 "$binary" "$work/vorlantis"
+  saver_command=$work/vorlantis
+  expected_exe=$work/vorlantis
+fi
+{
+  printf 'timeout:\t8:00:00\ncycle:\t\t0:00:00\nsplash:\t\tFalse\nfade:\t\tFalse\n'
+  printf 'unfade:\t\tFalse\ndpmsEnabled:\tFalse\nverbose:\tTrue\n'
+  sed "s|^\([[:space:]]*\)vorlantis /p|\1$saver_command /p|" "$example"
+} >"$home/.xscreensaver"
+chown "$user": "$home/.xscreensaver"
+
+# A virtual screen that the test user may use (-ac), on a free display.
+Xvfb -displayfd 3 -screen 0 800x600x24 -ac -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=:$(tr -d '[:space:]' <"$work/display")
+echo "XScreenSaver on $display running $saver_command"
+
+as_user xscreensaver -no-splash >"$daemon_log" 2>&1 &
+for _ in $(seq 100); do
+  as_user xscreensaver-command -version >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+saver_pids() { pgrep -u "$user" -x vorlantis || true; }
+
+# Waits up to $1 tenths of a second for the saver to run; prints its pid.
+wait_for_saver() {
+  local pids=""
+  for _ in $(seq "$1"); do
+    pids=$(saver_pids)
+    [ -n "$pids" ] && break
+    sleep 0.1
+  done
+  echo "$pids" | head -n 1
+}
+
+# Waits up to $1 tenths of a second for no saver process to be left.
+wait_for_no_saver() {
+  for _ in $(seq "$1"); do
+    [ -z "$(saver_pids)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The window XScreenSaver handed the saver: the argument after /p.
+saver_window() {
+  tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^\/p$/{n;p;q}'
+}
+
+# Pixels that are not black in window $1.
+lit_pixels() {
+  import -window "$1" -colorspace gray -threshold 0 -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
+}
+
+# Activating starts the saver, and it draws into XScreenSaver's window.
+check_activation() {
+  local round=$1 pid window lit
+  as_user xscreensaver-command -activate >/dev/null
+  pid=$(wait_for_saver 100)
+  if [ -z "$pid" ]; then
+    fail "$round: -activate starts vorlantis"
+    return 1
+  fi
+  if [ "$(readlink "/proc/$pid/exe")" = "$expected_exe" ]; then
+    pass "$round: -activate starts vorlantis (pid $pid, $(tr '\0' ' ' <"/proc/$pid/cmdline"))"
+  else
+    fail "$round: -activate starts vorlantis (pid $pid runs $(readlink "/proc/$pid/exe"))"
+  fi
+
+  window=$(saver_window "$pid" || true)
+  lit=0
+  for _ in $(seq 50); do
+    lit=$(lit_pixels "$window")
+    [ "$lit" -ge 200 ] && break
+    sleep 0.2
+  done
+  if [ "$lit" -ge 200 ] && kill -0 "$pid" 2>/dev/null; then
+    pass "$round: points appear in XScreenSaver's window $window ($lit lit pixels)"
+  else
+    fail "$round: points appear in XScreenSaver's window ${window:-?} ($lit lit pixels)"
+  fi
+}
+
+# Deactivating ends the saver within a second and leaves nothing behind.
+check_deactivation() {
+  local round=$1 left
+  as_user xscreensaver-command -deactivate >/dev/null
+  if wait_for_no_saver 10; then
+    left=$(xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true)
+    if [ "$left" -eq 0 ]; then
+      pass "$round: -deactivate ends vorlantis within a second, no process or window left"
+    else
+      fail "$round: -deactivate leaves $left window(s) titled Vorlantis"
+    fi
+  else
+    fail "$round: -deactivate ends vorlantis within a second (still running: $(saver_pids | tr '\n' ' '))"
+  fi
+}
+
+# A second round shows that nothing from the first one blocks a new start.
+for round in first second; do
+  check_activation "$round" || break
+  check_deactivation "$round"
+done
+
+if [ "$failed" -ne 0 ]; then
+  echo "--- XScreenSaver's log"
+  tail -n 40 "$daemon_log"
+fi
+finish
