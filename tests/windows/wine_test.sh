@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# One Wine test of the Windows saver, or the set-up and take-down they share.
+#
+#   wine_test.sh setup            private virtual X server and 32-bit prefix
+#   wine_test.sh teardown         stops this run's wineserver and X server
+#   wine_test.sh unit <exe>       runs a Windows unit-test program
+#   wine_test.sh <scenario>       one of the scenarios below
+#
+# The environment names the state folder (VORLANTIS_WINE_STATE), the saver
+# (VORLANTIS_SCR) and the Win32 test host (VORLANTIS_TESTHOST). Every wait is
+# bounded and everything this script starts is stopped on the way out, so a
+# fault shows as a failure, never as a hang.
+set -uo pipefail
+
+state=${VORLANTIS_WINE_STATE:?}
+scr=${VORLANTIS_SCR:-}
+testhost=${VORLANTIS_TESTHOST:-}
+screen_width=800
+screen_height=600
+
+export WINEPREFIX=$state/prefix
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko installers on a fresh prefix, and no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+[ -f "$state/display" ] && export DISPLAY=":$(cat "$state/display")"
+
+log() { printf '%s\n' "$*" >&2; }
+fail() {
+  log "FAIL: $*"
+  exit 1
+}
+
+# Processes this test started, stopped when it ends however it ends.
+started=()
+stop_started() {
+  local pid
+  for pid in "${started[@]}"; do
+    kill -0 "$pid" 2>/dev/null && kill "$pid" 2>/dev/null
+  done
+  return 0
+}
+trap stop_started EXIT
+
+# Starts the saver with the given arguments in the background; sets
+# saver_pid.
+saver_pid=0
+start_saver() {
+  wine "$scr" "$@" >"$state/saver.out" 2>&1 &
+  saver_pid=$!
+  started+=("$saver_pid")
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit status lands in
+# exit_status. Fails, after killing it, if it is still running.
+exit_status=0
+wait_for_exit() {
+  local pid=$1 limit=$2 waited=0
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      kill "$pid" 2>/dev/null
+      fail "process $pid still running after ${limit}s"
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$pid"
+  exit_status=$?
+}
+
+# Expects process $1 to end within $2 seconds with status $3.
+expect_exit() {
+  wait_for_exit "$1" "$2"
+  [ "$exit_status" -eq "$3" ] || fail "exit status $exit_status, expected $3"
+  log "ended with status $exit_status"
+}
+
+# The X window id of the first window whose name is exactly $1, waiting up
+# to $2 seconds for it to be mapped.
+x_window=""
+wait_for_x_window() {
+  local name=$1 limit=$2 waited=0
+  x_window=""
+  while [ "$waited" -lt "$limit" ]; do
+    x_window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$x_window" ] && return 0
+    sleep 1
+    waited=$((waited + 1))
+  done
+  fail "no X window named '$name' within ${limit}s"
+}
+
+# What the test host says about the top-level Windows window titled $1,
+# waiting up to $2 seconds for it to exist.
+win_window=""
+wait_for_win_window() {
+  local title=$1 limit=$2 waited=0
+  while [ "$waited" -lt "$limit" ]; do
+    win_window=$(timeout 30 wine "$testhost" find "$title" 2>/dev/null | tr -d '\r')
+    [ -n "$win_window" ] && return 0
+    sleep 1
+    waited=$((waited + 1))
+  done
+  fail "no window titled '$title' within ${limit}s"
+}
+
+# Non-black pixels on the whole virtual screen.
+lit_pixels() {
+  import -window root "$state/shot.png" 2>/dev/null || {
+    echo 0
+    return
+  }
+  convert "$state/shot.png" -fill white +opaque black -colorspace gray \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The X window covers the virtual screen exactly.
+expect_covers_screen() {
+  local geometry
+  geometry=$(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
+  [ "$geometry" = "0 0 $screen_width $screen_height" ] ||
+    fail "saver window at $geometry, screen is 0 0 $screen_width $screen_height"
+  log "window covers the screen: $geometry"
+}
+
+# Points keep appearing: the count of lit pixels is positive and grows.
+expect_points_growing() {
+  local first second
+  sleep 2
+  first=$(lit_pixels)
+  sleep 3
+  second=$(lit_pixels)
+  log "lit pixels: $first, then $second"
+  [ "$first" -gt 0 ] || fail "no points drawn"
+  [ "$second" -gt "$first" ] || fail "the picture does not grow"
+}
+
+# A key press on the saver window ends the run.
+press_key_on() {
+  xdotool mousemove --sync 1 1 2>/dev/null
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers shift
+}
+
+# A full-screen run with the given arguments: window, points, end by a key.
+run_full_screen() {
+  start_saver "$@"
+  wait_for_x_window Vorlantis 60
+  expect_covers_screen "$x_window"
+  expect_points_growing
+  press_key_on "$x_window"
+  expect_exit "$saver_pid" 30 0
+}
+
+setup() {
+  mkdir -p "$state"
+  teardown_quietly
+  # A free display number from the server itself.
+  rm -f "$state/display"
+  exec {fd}>"$state/display"
+  Xvfb -displayfd "$fd" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+    >"$state/xvfb.log" 2>&1 &
+  echo $! >"$state/xvfb.pid"
+  exec {fd}>&-
+  local waited=0
+  while [ ! -s "$state/display" ]; do
+    [ "$waited" -ge 100 ] && fail "Xvfb did not start"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=":$(head -n 1 "$state/display")"
+  log "virtual screen on $DISPLAY"
+  # A fresh prefix every run, so nothing from an earlier run leaks in.
+  rm -rf "$WINEPREFIX"
+  log "making a 32-bit Wine prefix in $WINEPREFIX (this takes a while)"
+  timeout -k 10 240 wineboot -i >"$state/wineboot.log" 2>&1 || fail "wineboot failed"
+  # One wineserver for the whole run keeps each start quick.
+  wineserver -p >/dev/null 2>&1
+  timeout 60 wineserver -w || true
+  wineserver -p >/dev/null 2>&1
+  log "prefix ready"
+}
+
+teardown_quietly() {
+  if [ -d "$WINEPREFIX" ]; then
+    timeout 30 wineserver -k 2>/dev/null
+  fi
+  if [ -f "$state/xvfb.pid" ]; then
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null
+    rm -f "$state/xvfb.pid"
+  fi
+  return 0
+}
+
+unit() {
+  timeout -k 5 150 wine "$1"
+}
+
+fullscreen_slash_s() { run_full_screen /s; }
+
+# The display settings' "test" button starts the saver with no argument.
+fullscreen_no_argument() { run_full_screen; }
+
+# While a full-screen run is on, every other start ends at once.
+second_start() {
+  start_saver /s
+  local first=$saver_pid
+  wait_for_x_window Vorlantis 60
+  start_saver /s
+  expect_exit "$saver_pid" 60 0
+  kill -0 "$first" 2>/dev/null || fail "the first run ended too"
+  press_key_on "$x_window"
+  expect_exit "$first" 30 0
+}
+
+expect_box_text() {
+  local text
+  text=$(timeout 30 wine "$testhost" box-text "About Ombrix" | tr -d '\r')
+  log "box text: $(printf '%s' "$text" | tr '\n' '|')"
+  printf '%s\n' "$text" | grep -qxF "Sorry, No Display Properties..." ||
+    fail "the box does not say it has no properties"
+  printf '%s\n' "$text" | grep -qx "OK" || fail "the box has no OK button"
+}
+
+# /c: the message box; a start meanwhile ends at once; Return dismisses it.
+configure() {
+  start_saver /c
+  wait_for_win_window "About Ombrix" 60
+  wait_for_x_window "About Ombrix" 30
+  expect_box_text
+  local box_pid=$saver_pid
+  start_saver /s
+  expect_exit "$saver_pid" 60 0
+  xdotool windowfocus --sync "$x_window" 2>/dev/null
+  xdotool key Return
+  expect_exit "$box_pid" 30 0
+}
+
+# /c:<hwnd> as the display settings pass it: the number is not used.
+configure_with_handle() {
+  start_saver /c:1234
+  wait_for_win_window "About Ombrix" 60
+  expect_box_text
+  timeout 30 wine "$testhost" press-ok "About Ombrix" || fail "could not press OK"
+  expect_exit "$saver_pid" 30 0
+}
+
+# /p <hwnd>: points appear in the host's window, and the saver ends once
+# that window is destroyed.
+preview() {
+  local handle="" waited=0
+  timeout -k 5 120 wine "$testhost" host 12 >"$state/host.out" 2>&1 &
+  local host_pid=$!
+  started+=("$host_pid")
+  while [ -z "$handle" ]; do
+    [ "$waited" -ge 600 ] && fail "the test host printed no handle"
+    sleep 0.1
+    waited=$((waited + 1))
+    handle=$(head -n 1 "$state/host.out" | tr -d '\r')
+  done
+  log "preview window $handle"
+  start_saver /p "$handle"
+  wait_for_exit "$host_pid" 90
+  [ "$exit_status" -eq 0 ] || fail "test host failed: $(cat "$state/host.out")"
+  local pixels
+  pixels=$(sed -n 's/^pixels \([0-9]*\).*/\1/p' "$state/host.out")
+  log "lit pixels in the preview window: $pixels"
+  [ "${pixels:-0}" -gt 0 ] || fail "no points in the preview window"
+  expect_exit "$saver_pid" 30 0
+}
+
+# A preview handle that names no window ends the process at once, status 1.
+preview_not_a_window() {
+  start_saver /p 12345
+  expect_exit "$saver_pid" 60 1
+}
+
+# At 150 % scaling the DPI-aware saver still covers the whole screen in
+# true pixels.
+dpi_scaled() {
+  timeout 60 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f \
+    >/dev/null 2>&1 || fail "could not set the scaling"
+  local result=0
+  (run_full_screen /s) || result=1
+  timeout 60 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 96 /f \
+    >/dev/null 2>&1
+  [ "$result" -eq 0 ] || fail "full-screen run at 150 % failed"
+}
+
+command=${1:-}
+shift || true
+case "$command" in
+setup) setup ;;
+teardown) teardown_quietly ;;
+unit) unit "$@" ;;
+fullscreen_slash_s | fullscreen_no_argument | second_start | configure | \
+  configure_with_handle | preview | preview_not_a_window | dpi_scaled)
+  "$command"
+  ;;
+*)
+  log "unknown test '$command'"
+  exit 2
+  ;;
+esac
