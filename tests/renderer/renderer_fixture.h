@@ -1,0 +1,46 @@
+// A renderer bound to a window of the recording backend, with helpers to
+// put a step into an exactly known state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recording.h"
+#include "renderer.h"
+
+class RendererTest : public ::testing::Test {
+protected:
+  void SetUp() override { recording::Reset(); }
+  void TearDown() override { SaverMode.clear(); }
+
+  // A window of the given client size, the renderer bound to it.
+  HWND Start(const std::string &mode, int clientWidth, int clientHeight,
+             int passedWidth, int passedHeight, std::uint32_t seed = 1234) {
+    recording::SetTimeOfDay(seed);
+    const HWND window = recording::AddForeignWindow(clientWidth, clientHeight);
+    SaverMode = mode;
+    StartSaver(window, passedWidth, passedHeight);
+    return window;
+  }
+
+  HWND StartFullScreen(int width, int height) {
+    return Start("S", width, height, width, height);
+  }
+
+  // No kick and no turn: the next point equals the current one, so a test
+  // chooses NextX and NextY directly. PointCount 1 skips the colour drift.
+  static void FreezeMap(Real x, Real y) {
+    Amplitude = 0;
+    Damping = 0;
+    TurnSin = 0;
+    TurnCos = 1;
+    PosX = x;
+    PosY = y;
+    PointCount = 1;
+  }
+
+  static std::size_t Count(const std::string &name) {
+    return recording::LogOf(name).size();
+  }
+};

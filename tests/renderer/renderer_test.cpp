@@ -1,0 +1,367 @@
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "pattern_math.h"
+#include "random.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+constexpr Real FullTurn = 6.283185307179586477L;
+
+struct SetUpCase {
+  const char *mode;
+  int clientWidth, clientHeight; // the target window's client area
+  int passedWidth, passedHeight; // what StartSaver is handed
+  int surfaceWidth, surfaceHeight, centerX, centerY, detail;
+  Real zoom;
+};
+
+class StartSaverSetUp : public RendererTest,
+                        public ::testing::WithParamInterface<SetUpCase> {};
+
+TEST_P(StartSaverSetUp, SizesCentreAndScale) {
+  const SetUpCase &c = GetParam();
+  const HWND window = Start(c.mode, c.clientWidth, c.clientHeight,
+                            c.passedWidth, c.passedHeight);
+  EXPECT_EQ(TargetWindow, window);
+  EXPECT_EQ(SurfaceWidth, c.surfaceWidth);
+  EXPECT_EQ(SurfaceHeight, c.surfaceHeight);
+  EXPECT_EQ(CenterX, c.centerX);
+  EXPECT_EQ(CenterY, c.centerY);
+  EXPECT_EQ(Detail, c.detail);
+  EXPECT_EQ(Zoom, c.zoom);
+  EXPECT_EQ(PointCount, 0);
+  const bool preview = c.detail == 16;
+  EXPECT_EQ(Count("GetClientRect"), preview ? 1U : 0U);
+  char clear[64];
+  std::snprintf(clear, sizeof clear, "PatBlt 0 0 %d %d BLACKNESS",
+                c.surfaceWidth, c.surfaceHeight);
+  EXPECT_EQ(recording::LogOf("PatBlt"), std::vector<std::string>{clear});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StartSaverSetUp,
+    ::testing::Values(
+        SetUpCase{"S", 640, 480, 640, 480, 640, 480, 320, 240, 64, 8},
+        SetUpCase{"S", 639, 479, 639, 479, 639, 479, 319, 239, 64, 8},
+        SetUpCase{"", 640, 480, 640, 480, 640, 480, 320, 240, 64, 8},
+        SetUpCase{"C", 640, 480, 640, 480, 640, 480, 320, 240, 64, 8},
+        SetUpCase{"PX", 640, 480, 640, 480, 640, 480, 320, 240, 64, 8},
+        SetUpCase{"P", 152, 112, 640, 480, 152, 112, 76, 56, 16, 2},
+        SetUpCase{"p", 152, 112, 1024, 768, 152, 112, 76, 56, 16, 2},
+        SetUpCase{"P", 151, 113, 640, 480, 151, 113, 75, 56, 16, 2}));
+
+TEST_F(RendererTest, StartSaverCallsInOrder) {
+  Start("P", 152, 112, 640, 480);
+  EXPECT_EQ(recording::Log(), (std::vector<std::string>{
+                                  "GetSystemTime", "GetClientRect 1", "GetDC 1",
+                                  "PatBlt 0 0 152 112 BLACKNESS"}));
+  StopSaver();
+  EXPECT_EQ(recording::Log().back(), "ReleaseDC 1 1");
+}
+
+TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
+  recording::SetTimeOfDay(99);
+  SaverMode = "P";
+  StartSaver(NULL, 640, 480);
+  EXPECT_EQ(SurfaceWidth, 0);
+  EXPECT_EQ(SurfaceHeight, 0);
+  EXPECT_EQ(CenterX, 0);
+  EXPECT_EQ(CenterY, 0);
+  EXPECT_EQ(Detail, 16);
+  // With no sphere at all, the first point with a positive pixel ends it.
+  FreezeMap(0, 10);
+  PlotNextPoint();
+  EXPECT_EQ(SphereLimit, 0);
+  EXPECT_EQ(Depth, 60.0L - 0.1L * 10);
+  EXPECT_EQ(PointCount, 0);
+  EXPECT_EQ(Count("PatBlt"), 2U);
+}
+
+TEST_F(RendererTest, FailedContextDrawsNothing) {
+  const HWND other = recording::AddForeignWindow(640, 480);
+  SaverMode = "S";
+  StartSaver(reinterpret_cast<HWND>(77), 640, 480);
+  EXPECT_EQ(TargetDC, static_cast<HDC>(NULL));
+  for (int step = 0; step < 1000; ++step) {
+    PlotNextPoint();
+  }
+  EXPECT_EQ(recording::LitPixels(other), 0);
+  EXPECT_EQ(recording::LitPixels(NULL), 0);
+}
+
+// Replaying the generator from the same seed must give every field of the
+// first pattern, so the draws come in exactly this order.
+TEST_F(RendererTest, DrawsInTheDocumentedOrder) {
+  const std::uint32_t seed = ((12 * 60 + 34) * 60 + 56) * 1000 + 789;
+  Start("S", 640, 480, 640, 480, seed);
+  SeedRandom(seed);
+  const std::uint8_t red = static_cast<std::uint8_t>(Random(140) + 70);
+  const std::uint8_t green = static_cast<std::uint8_t>(Random(140) + 70);
+  const std::uint8_t blue = static_cast<std::uint8_t>(Random(140) + 70);
+  EXPECT_EQ(Red, red);
+  EXPECT_EQ(Green, green);
+  EXPECT_EQ(Blue, blue);
+  EXPECT_EQ(PenColor, PackColor(red, green, blue));
+  EXPECT_EQ(Amplitude, 4.0L * Random() + 0.3L);
+  EXPECT_EQ(Frequency, 4.0L * Random() + 1.0L);
+  EXPECT_EQ(Damping, 0.00025L * Random() + 0.000005L);
+  EXPECT_EQ(PosX, 20.0L * Random());
+  EXPECT_EQ(PosY, 20.0L * Random());
+  const int symmetry = SymmetryFor(Random());
+  EXPECT_EQ(Symmetry, symmetry);
+  EXPECT_EQ(TurnSin, std::sin(FullTurn / symmetry));
+  EXPECT_EQ(TurnCos, std::cos(FullTurn / symmetry));
+  // The first step drifts at once, before it plots: with the generator
+  // back where the pattern left it, its next three draws are the drifts.
+  const std::int8_t redDrift = static_cast<std::int8_t>(Random(10) - 5);
+  const std::int8_t greenDrift = static_cast<std::int8_t>(Random(20) - 10);
+  const std::int8_t blueDrift = static_cast<std::int8_t>(Random(30) - 15);
+  SeedRandom(seed);
+  for (int draw = 0; draw < 3; ++draw) {
+    Random(140);
+  }
+  for (int draw = 0; draw < 6; ++draw) {
+    Random();
+  }
+  PlotNextPoint();
+  EXPECT_EQ(RedDrift, redDrift);
+  EXPECT_EQ(GreenDrift, greenDrift);
+  EXPECT_EQ(BlueDrift, blueDrift);
+  const COLORREF drifted =
+      PackColor(WrapChannel(red, redDrift), WrapChannel(green, greenDrift),
+                WrapChannel(blue, blueDrift));
+  EXPECT_EQ(PenColor, drifted);
+  char pixel[64];
+  std::snprintf(pixel, sizeof pixel, "SetPixel %d %d 0x%06X", PlotX, PlotY,
+                static_cast<unsigned>(drifted));
+  EXPECT_EQ(recording::Log().back(), pixel);
+}
+
+TEST_F(RendererTest, SameTimeOfDaySamePattern) {
+  Start("S", 640, 480, 640, 480, 5000);
+  const Real first = Amplitude;
+  recording::Reset();
+  Start("S", 640, 480, 640, 480, 5000);
+  EXPECT_EQ(Amplitude, first);
+  recording::Reset();
+  Start("S", 640, 480, 640, 480, 5001);
+  EXPECT_NE(Amplitude, first);
+}
+
+// Every new pattern clears what the previous one drew.
+TEST_F(RendererTest, EveryPatternStartsOnABlackTarget) {
+  const HWND window = StartFullScreen(640, 480);
+  for (int pattern = 0; pattern < 40; ++pattern) {
+    for (int step = 0; step < 50; ++step) {
+      PlotNextPoint();
+    }
+    ASSERT_GT(recording::LitPixels(window), 0);
+    NewPattern();
+    ASSERT_EQ(recording::LitPixels(window), 0);
+    ASSERT_EQ(PointCount, 0);
+  }
+}
+
+TEST_F(RendererTest, PatternParametersStayInTheirRanges) {
+  StartFullScreen(16, 16);
+  int symmetries[6] = {0, 0, 0, 0, 0, 0};
+  for (int pattern = 0; pattern < 4000; ++pattern) {
+    NewPattern();
+    for (std::uint8_t channel : {Red, Green, Blue}) {
+      ASSERT_GE(channel, 70);
+      ASSERT_LE(channel, 209);
+    }
+    ASSERT_EQ(PenColor, PackColor(Red, Green, Blue));
+    ASSERT_GE(Amplitude, 0.3L);
+    ASSERT_LT(Amplitude, 4.3L);
+    ASSERT_GE(Frequency, 1.0L);
+    ASSERT_LT(Frequency, 5.0L);
+    ASSERT_GE(Damping, 0.000005L);
+    ASSERT_LT(Damping, 0.000255L);
+    ASSERT_GE(PosX, 0);
+    ASSERT_LT(PosX, 20);
+    ASSERT_GE(PosY, 0);
+    ASSERT_LT(PosY, 20);
+    ASSERT_EQ(Zoom, 8);
+    ASSERT_TRUE(Symmetry >= 3 && Symmetry <= 5) << Symmetry;
+    ++symmetries[Symmetry];
+  }
+  // Weights 1/4, 1/2, 1/4, loosely.
+  EXPECT_NEAR(symmetries[3], 1000, 150);
+  EXPECT_NEAR(symmetries[4], 2000, 150);
+  EXPECT_NEAR(symmetries[5], 1000, 150);
+}
+
+TEST_F(RendererTest, QuarterTurn) {
+  StartFullScreen(640, 480);
+  while (Symmetry != 4) {
+    NewPattern();
+  }
+  EXPECT_EQ(TurnSin, 1.0L);
+  EXPECT_LT(std::fabs(TurnCos), 1e-18L);
+  PointCount = 1;
+  const Real x = PosX;
+  const Real y = PosY;
+  const Real kick = Amplitude * std::sin(Frequency * x + 0.5L) - Damping * x;
+  PlotNextPoint();
+  EXPECT_EQ(Kick, kick);
+  EXPECT_NEAR(static_cast<double>(NextX), static_cast<double>(-(y + kick)),
+              1e-15);
+  EXPECT_NEAR(static_cast<double>(NextY), static_cast<double>(x), 1e-15);
+  EXPECT_EQ(PosX, NextX);
+  EXPECT_EQ(PosY, NextY);
+}
+
+struct SphereCase {
+  Real radiusSquared;
+  Real nextY;
+  Real depth;
+};
+
+class SphereLimitEdge : public RendererTest,
+                        public ::testing::WithParamInterface<SphereCase> {};
+
+TEST_P(SphereLimitEdge, DepthOnEitherSide) {
+  const SphereCase &c = GetParam();
+  StartFullScreen(10, 10);
+  const Real x = std::sqrt(c.radiusSquared - c.nextY * c.nextY);
+  ASSERT_EQ(x * x + c.nextY * c.nextY, c.radiusSquared);
+  FreezeMap(x, c.nextY);
+  PlotNextPoint();
+  EXPECT_EQ(SphereLimit, 600);
+  EXPECT_EQ(NextX, x);
+  EXPECT_EQ(Depth, c.depth);
+  const Real scale = Zoom * 0.15L;
+  EXPECT_EQ(PlotY, Round((c.depth - x) / 2 * scale) + CenterY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtAndBelow, SphereLimitEdge,
+    ::testing::Values(SphereCase{599, 0, -1}, SphereCase{599, 4, -1},
+                      SphereCase{600, 0, 60},
+                      SphereCase{600, 4, 60.0L - 0.1L * 4}));
+
+struct BoundsCase {
+  Real x, y;
+  int plotX, plotY;
+  bool ends;
+};
+
+class PatternBounds : public RendererTest,
+                      public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(PatternBounds, OnlyBeyondTwiceTheAreaEnds) {
+  const BoundsCase &c = GetParam();
+  StartFullScreen(640, 480);
+  FreezeMap(c.x, c.y);
+  PlotNextPoint();
+  EXPECT_EQ(PlotX, c.plotX);
+  EXPECT_EQ(PlotY, c.plotY);
+  // The pixel of an ending step is still handed over.
+  char pixel[64];
+  std::snprintf(pixel, sizeof pixel, "SetPixel %d %d", c.plotX, c.plotY);
+  const std::vector<std::string> pixels = recording::LogOf("SetPixel");
+  ASSERT_EQ(pixels.size(), 1U);
+  EXPECT_EQ(pixels[0].rfind(pixel, 0), 0U) << pixels[0];
+  EXPECT_EQ(PointCount, c.ends ? 0 : 2);
+  EXPECT_EQ(Count("PatBlt"), c.ends ? 2U : 1U);
+}
+
+// At 640 x 480, s = 1.2: a NextY of 800 lands on x = 320 + 960 = 1280; a
+// NextX of -1140 (far outside the sphere, depth 60) on y = 240 + 720 = 960.
+INSTANTIATE_TEST_SUITE_P(
+    TwiceWidthAndHeight, PatternBounds,
+    ::testing::Values(BoundsCase{0, 800, 1280, 228, false},
+                      BoundsCase{0, 801, 1281, 228, true},
+                      BoundsCase{-1140, 0, 320, 960, false},
+                      BoundsCase{-1142, 0, 320, 961, true},
+                      BoundsCase{0, -801, -641, 324, false},
+                      BoundsCase{1000, 0, 320, -324, false}));
+
+struct HalfCase {
+  Real product;
+  int offset;
+};
+
+class PixelRounding : public RendererTest,
+                      public ::testing::WithParamInterface<HalfCase> {};
+
+TEST_P(PixelRounding, HalvesGoToEven) {
+  const HalfCase &c = GetParam();
+  StartFullScreen(640, 480);
+  const Real scale = Zoom * 0.15L;
+  const Real y = c.product / scale;
+  ASSERT_EQ(y * scale, c.product);
+  FreezeMap(-300, y);
+  PlotNextPoint();
+  EXPECT_EQ(PlotX, CenterX + c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, PixelRounding,
+                         ::testing::Values(HalfCase{2.5L, 2}, HalfCase{3.5L, 4},
+                                           HalfCase{-2.5L, -2}));
+
+// A pattern whose orbit stays on a small circle never leaves the area, so
+// it runs its full length; a sentinel drift value shows which calls drifted.
+TEST_F(RendererTest, FullPatternDriftsAndEndsOnSchedule) {
+  const HWND window = StartFullScreen(640, 480);
+  recording::SetLogging(false);
+  FreezeMap(3, 4);
+  PointCount = 0;
+  TurnSin = std::sin(FullTurn / 5);
+  TurnCos = std::cos(FullTurn / 5);
+  std::vector<std::int32_t> driftCounts;
+  for (int call = 1; call <= PointsPerPattern; ++call) {
+    const std::int32_t count = PointCount;
+    const std::uint8_t red = Red;
+    const std::uint8_t green = Green;
+    const std::uint8_t blue = Blue;
+    RedDrift = 100;
+    PlotNextPoint();
+    if (RedDrift != 100) {
+      driftCounts.push_back(count);
+      ASSERT_EQ(Red, WrapChannel(red, RedDrift));
+      ASSERT_EQ(Green, WrapChannel(green, GreenDrift));
+      ASSERT_EQ(Blue, WrapChannel(blue, BlueDrift));
+      ASSERT_TRUE(RedDrift >= -5 && RedDrift <= 4);
+      ASSERT_TRUE(GreenDrift >= -10 && GreenDrift <= 9);
+      ASSERT_TRUE(BlueDrift >= -15 && BlueDrift <= 14);
+    }
+    if (call < PointsPerPattern) {
+      ASSERT_EQ(PointCount, call);
+    }
+    if (call == PointsPerPattern - 1) {
+      ASSERT_GT(recording::LitPixels(window), 0);
+    }
+  }
+  ASSERT_EQ(driftCounts.size(), 500U);
+  for (std::size_t index = 0; index < driftCounts.size(); ++index) {
+    EXPECT_EQ(driftCounts[index], static_cast<std::int32_t>(index * 400));
+  }
+  // The 200000th call plotted, then cleared for the next pattern.
+  EXPECT_EQ(PointCount, 0);
+  EXPECT_EQ(recording::LitPixels(window), 0);
+  RedDrift = 100;
+  PlotNextPoint();
+  EXPECT_NE(RedDrift, 100);
+  EXPECT_EQ(PointCount, 1);
+  EXPECT_LE(recording::LitPixels(window), 1);
+}
+
+TEST_F(RendererTest, PlotsEveryCallWithTheCurrentPen) {
+  StartFullScreen(640, 480);
+  for (int call = 0; call < 1000; ++call) {
+    PlotNextPoint();
+  }
+  const std::vector<std::string> pixels = recording::LogOf("SetPixel");
+  EXPECT_GE(pixels.size(), 1000U);
+  char last[64];
+  std::snprintf(last, sizeof last, "SetPixel %d %d 0x%06X", PlotX, PlotY,
+                static_cast<unsigned>(PenColor));
+  EXPECT_EQ(pixels.back(), last);
+}
+
+} // namespace

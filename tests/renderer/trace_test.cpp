@@ -1,0 +1,274 @@
+// Runs vorlantis-trace and recomputes every plotted pixel and every state
+// line from the pattern and state lines before it, with the step formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+typedef long double Real;
+
+constexpr Real FullTurn = 6.283185307179586477L;
+
+std::string TracePath() { return VORLANTIS_TRACE_PATH; }
+
+struct TraceRun {
+  std::vector<std::string> lines;
+  int status = -1;
+};
+
+TraceRun Trace(const std::string &arguments) {
+  TraceRun run;
+  const std::string command = TracePath() + " " + arguments + " 2>/dev/null";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return run;
+  }
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    line[std::strcspn(line, "\n")] = '\0';
+    run.lines.emplace_back(line);
+  }
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+bool StartsWith(const std::string &line, const char *word) {
+  return line.compare(0, std::strlen(word), word) == 0;
+}
+
+const char *After(const std::string &line, const char *key) {
+  const char *found = std::strstr(line.c_str(), key);
+  return found == nullptr ? "" : found + std::strlen(key);
+}
+
+Real RealField(const std::string &line, const char *key) {
+  return std::strtold(After(line, key), nullptr);
+}
+
+long IntField(const std::string &line, const char *key) {
+  return std::strtol(After(line, key), nullptr, 10);
+}
+
+unsigned long ColorField(const std::string &line, const char *key) {
+  return std::strtoul(After(line, key), nullptr, 16);
+}
+
+int Channel(unsigned long color, int shift) {
+  return static_cast<int>((color >> shift) & 0xFF);
+}
+
+// The signed change between two 8-bit channel values, modulo 256.
+int Change(int from, int to) {
+  const int change = (to - from + 256) % 256;
+  return change >= 128 ? change - 256 : change;
+}
+
+struct Area {
+  long width, height;
+  Real zoom;
+};
+
+// The pattern as the trace last described it.
+struct Model {
+  Real amplitude = 0, frequency = 0, damping = 0, turnSin = 0, turnCos = 0;
+  Real x = 0, y = 0;
+  long count = 0;
+  unsigned long pen = 0;
+};
+
+Model FromPattern(const std::string &line) {
+  Model model;
+  model.amplitude = RealField(line, "amplitude=");
+  model.frequency = RealField(line, "frequency=");
+  model.damping = RealField(line, "damping=");
+  const long symmetry = IntField(line, " symmetry=");
+  EXPECT_TRUE(symmetry >= 3 && symmetry <= 5) << line;
+  model.turnSin = std::sin(FullTurn / static_cast<Real>(symmetry));
+  model.turnCos = std::cos(FullTurn / static_cast<Real>(symmetry));
+  model.x = RealField(line, " x=");
+  model.y = RealField(line, " y=");
+  model.pen = ColorField(line, "color=0x");
+  for (int shift : {0, 8, 16}) {
+    EXPECT_GE(Channel(model.pen, shift), 70) << line;
+    EXPECT_LE(Channel(model.pen, shift), 209) << line;
+  }
+  return model;
+}
+
+struct Step {
+  long plotX, plotY;
+  Real nextX, nextY;
+  bool leaves;
+};
+
+Step Advance(const Model &m, const Area &area) {
+  const Real kick =
+      m.amplitude * std::sin(m.frequency * m.x + 0.5L) - m.damping * m.x;
+  Step step = {0, 0, 0, 0, false};
+  step.nextX = m.x * m.turnCos - (m.y + kick) * m.turnSin;
+  step.nextY = m.x * m.turnSin + (m.y + kick) * m.turnCos;
+  const Real limit = static_cast<Real>(60 * area.width);
+  const Real r2 = step.nextX * step.nextX + step.nextY * step.nextY;
+  const Real depth =
+      r2 < limit ? -std::sqrt(limit - r2) : 60.0L - 0.1L * step.nextY;
+  const Real scale = area.zoom * 0.15L;
+  step.plotX = static_cast<std::int32_t>(std::llrint(step.nextY * scale)) +
+               area.width / 2;
+  step.plotY = static_cast<std::int32_t>(
+                   std::llrint(((depth - step.nextX) / 2.0L) * scale)) +
+               area.height / 2;
+  step.leaves = step.plotX > 2 * area.width || step.plotY > 2 * area.height;
+  return step;
+}
+
+// A drift may only come at multiples of 400 and moves each channel within
+// its range; between drifts the pen stays put.
+void CheckPen(Model &model, unsigned long color, const std::string &line) {
+  if (model.count % 400 != 0) {
+    ASSERT_EQ(color, model.pen) << line << " at count " << model.count;
+    return;
+  }
+  const int red = Change(Channel(model.pen, 0), Channel(color, 0));
+  const int green = Change(Channel(model.pen, 8), Channel(color, 8));
+  const int blue = Change(Channel(model.pen, 16), Channel(color, 16));
+  ASSERT_TRUE(red >= -5 && red <= 4) << line;
+  ASSERT_TRUE(green >= -10 && green <= 9) << line;
+  ASSERT_TRUE(blue >= -15 && blue <= 14) << line;
+  model.pen = color;
+}
+
+struct Summary {
+  long patterns = 0;
+  long steps = 0;
+  long earlyEnds = 0;
+  long colourChanges = 0;
+};
+
+// Walks the whole trace; every deviation from the formulas fails the test.
+Summary Recompute(const std::vector<std::string> &lines, const Area &area,
+                  bool preview) {
+  Summary summary;
+  std::size_t at = 0;
+  auto next = [&]() -> const std::string & {
+    static const std::string end = "<end of trace>";
+    return at < lines.size() ? lines[at++] : end;
+  };
+  if (preview) {
+    EXPECT_EQ(next(), "GetClientRect 1");
+  }
+  EXPECT_EQ(next(), "GetDC 1");
+  const std::string clear = "PatBlt 0 0 " + std::to_string(area.width) + " " +
+                            std::to_string(area.height) + " BLACKNESS";
+  EXPECT_EQ(next(), clear);
+  Model model = FromPattern(next());
+  ++summary.patterns;
+  while (at < lines.size() && StartsWith(lines[at], "SetPixel ")) {
+    const std::string &pixel = next();
+    const Step step = Advance(model, area);
+    long x = 0, y = 0;
+    unsigned long color = 0;
+    EXPECT_EQ(
+        std::sscanf(pixel.c_str(), "SetPixel %ld %ld 0x%lX", &x, &y, &color),
+        3);
+    EXPECT_EQ(x, step.plotX) << pixel << " step " << summary.steps;
+    EXPECT_EQ(y, step.plotY) << pixel << " step " << summary.steps;
+    const unsigned long before = model.pen;
+    CheckPen(model, color, pixel);
+    summary.colourChanges += model.pen != before ? 1 : 0;
+    ++summary.steps;
+    model.x = step.nextX;
+    model.y = step.nextY;
+    model.count += 1;
+    if (step.leaves || model.count >= 200000) {
+      summary.earlyEnds += step.leaves ? 1 : 0;
+      EXPECT_EQ(next(), clear) << "after step " << summary.steps;
+      model = FromPattern(next());
+      ++summary.patterns;
+    }
+    const std::string &state = next();
+    EXPECT_EQ(IntField(state, " count="), model.count) << state;
+    EXPECT_EQ(RealField(state, " x="), model.x) << state;
+    EXPECT_EQ(RealField(state, " y="), model.y) << state;
+    if (::testing::Test::HasFailure()) {
+      return summary;
+    }
+  }
+  EXPECT_EQ(next(), "ReleaseDC 1 1");
+  EXPECT_EQ(at, lines.size());
+  return summary;
+}
+
+TEST(Trace, FullScreenRecomputesExactly) {
+  const TraceRun run = Trace("--seed 12345 --points 20000 --state");
+  ASSERT_EQ(run.status, 0);
+  const Summary summary = Recompute(run.lines, {640, 480, 8}, false);
+  EXPECT_EQ(summary.steps, 20000);
+  EXPECT_GT(summary.colourChanges, 0);
+}
+
+TEST(Trace, OddSizeRecomputesExactly) {
+  const TraceRun run =
+      Trace("--seed 86399999 --size 639x479 --points 5000 --state");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Recompute(run.lines, {639, 479, 8}, false).steps, 5000);
+}
+
+TEST(Trace, PreviewRecomputesExactly) {
+  const TraceRun run =
+      Trace("--seed 4242 --size 1024x768 --preview 152x112 --points 20000 "
+            "--state");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Recompute(run.lines, {152, 112, 2}, true).steps, 20000);
+}
+
+// Long enough that at least one pattern ends, early or after its full
+// length, and the next one is picked up from its own pattern line.
+TEST(Trace, CrossesPatternEnds) {
+  const TraceRun run = Trace("--seed 777 --points 200500 --state");
+  ASSERT_EQ(run.status, 0);
+  const Summary summary = Recompute(run.lines, {640, 480, 8}, false);
+  EXPECT_EQ(summary.steps, 200500);
+  EXPECT_GE(summary.patterns, 2);
+}
+
+TEST(Trace, SameSeedSameTrace) {
+  const TraceRun first = Trace("--seed 31 --points 3000 --state");
+  const TraceRun again = Trace("--seed 31 --points 3000 --state");
+  const TraceRun other = Trace("--seed 32 --points 3000 --state");
+  EXPECT_EQ(first.lines, again.lines);
+  EXPECT_NE(first.lines, other.lines);
+}
+
+TEST(Trace, QuietLeavesOutPixelsAndState) {
+  const TraceRun run = Trace("--seed 5 --points 1000 --state --quiet");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_GE(run.lines.size(), 4U);
+  for (const std::string &line : run.lines) {
+    EXPECT_FALSE(StartsWith(line, "SetPixel") || StartsWith(line, "state"))
+        << line;
+  }
+  EXPECT_EQ(run.lines.front(), "GetDC 1");
+  EXPECT_EQ(run.lines.back(), "ReleaseDC 1 1");
+}
+
+TEST(Trace, BadOptionsExitWithStatusTwo) {
+  for (const char *arguments :
+       {"--seed 86400000", "--seed -1", "--seed", "--size 640", "--size 0x",
+        "--preview ax3", "--points many", "--png", "--what"}) {
+    const std::string command =
+        TracePath() + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << arguments;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;
+  }
+}
+
+} // namespace
