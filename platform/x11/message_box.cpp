@@ -7,11 +7,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,42 +114,6 @@ void Layout(Box &box) {
   box.button.y = box.height - Margin - box.button.height;
 }
 
-// RandR's primary output where the server names one, else the whole screen.
-Area PrimaryMonitor(Display *display) {
-  const int screen = DefaultScreen(display);
-  Area area;
-  area.width = DisplayWidth(display, screen);
-  area.height = DisplayHeight(display, screen);
-  int eventBase = 0;
-  int errorBase = 0;
-  if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
-    return area;
-  }
-  const Window root = RootWindow(display, screen);
-  XRRScreenResources *resources = XRRGetScreenResourcesCurrent(display, root);
-  if (resources == nullptr) {
-    return area;
-  }
-  const RROutput primary = XRRGetOutputPrimary(display, root);
-  XRROutputInfo *output =
-      primary ? XRRGetOutputInfo(display, resources, primary) : nullptr;
-  if (output != nullptr && output->crtc != None) {
-    XRRCrtcInfo *crtc = XRRGetCrtcInfo(display, resources, output->crtc);
-    if (crtc != nullptr && crtc->width > 0 && crtc->height > 0) {
-      area = {crtc->x, crtc->y, static_cast<int>(crtc->width),
-              static_cast<int>(crtc->height)};
-    }
-    if (crtc != nullptr) {
-      XRRFreeCrtcInfo(crtc);
-    }
-  }
-  if (output != nullptr) {
-    XRRFreeOutputInfo(output);
-  }
-  XRRFreeScreenResources(resources);
-  return area;
-}
-
 Atom AtomNamed(Display *display, const char *name) {
   return XInternAtom(display, name, False);
 }
@@ -195,22 +157,19 @@ void SetWindowManagerHints(const Box &box, const Area &place, HWND owner) {
                   1);
 
   if (owner != NULL) {
-    const Window ownerWindow =
-        static_cast<Window>(reinterpret_cast<std::uintptr_t>(owner));
-    XSetTransientForHint(box.display, box.window, ownerWindow);
+    XSetTransientForHint(box.display, box.window, x11::WindowOf(owner));
   }
 }
 
 bool CreateBox(Box &box, HWND owner, const char *caption) {
-  const int screen = DefaultScreen(box.display);
-  const Area monitor = PrimaryMonitor(box.display);
+  const x11::Monitor &monitor = x11::PrimaryMonitor();
   const Area place = {monitor.x + (monitor.width - box.width) / 2,
                       monitor.y + (monitor.height - box.height) / 2, box.width,
                       box.height};
-  box.window = XCreateSimpleWindow(
-      box.display, RootWindow(box.display, screen), place.x, place.y,
-      static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), 1,
-      box.foreground, box.background);
+  box.window = XCreateSimpleWindow(box.display, x11::Root(), place.x, place.y,
+                                   static_cast<unsigned>(box.width),
+                                   static_cast<unsigned>(box.height), 1,
+                                   box.foreground, box.background);
   if (box.window == None) {
     return false;
   }

@@ -1,0 +1,92 @@
+// Starts that cannot work end at once with status 1 and one line on stderr:
+// a preview handle that names no window, a display that cannot be opened,
+// and a connection that is lost under a running saver.
+#include <algorithm>
+#include <ostream>
+
+#include "saver_test.h"
+
+namespace e2e {
+namespace {
+
+::testing::AssertionResult OneLineStartingWithName(const std::string &text) {
+  if (std::count(text.begin(), text.end(), '\n') != 1 || text.back() != '\n' ||
+      text.rfind("vorlantis:", 0) != 0) {
+    return ::testing::AssertionFailure()
+           << "stderr is not one \"vorlantis:\" line: \"" << text << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct HandleCase {
+  const char *name;
+  std::vector<std::string> arguments;
+};
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const HandleCase &entry, std::ostream *out) { *out << entry.name; }
+
+class BadPreviewHandleTest : public SaverTest,
+                             public ::testing::WithParamInterface<HandleCase> {
+};
+
+TEST_P(BadPreviewHandleTest, EndsAtOnceWithoutDrawing) {
+  ASSERT_FALSE(IsWindow(display_, 12345)) << "the probe handle is a window";
+  auto run = Start(GetParam().arguments);
+  EXPECT_TRUE(EndsWith(*run, 1));
+  EXPECT_TRUE(OneLineStartingWithName(run->ErrorOutput()));
+  EXPECT_EQ(LitOnScreen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, BadPreviewHandleTest,
+    ::testing::Values(HandleCase{"Zero", {"/p", "0"}},
+                      HandleCase{"MissingAfterColon", {"/p:456"}},
+                      HandleCase{"Missing", {"/p"}},
+                      HandleCase{"NoSuchWindow", {"/p", "12345"}},
+                      HandleCase{"TrailingText", {"/p", "456x"}}),
+    NameOf<HandleCase>);
+
+using GoneWindowTest = SaverTest;
+
+TEST_F(GoneWindowTest, APreviewOfADestroyedWindowEndsAtOnce) {
+  const Window gone = CreateForeignWindow(display_, {40, 40, 152, 112});
+  XDestroyWindow(display_, gone);
+  XSync(display_, False);
+  auto run = Start({"/p", std::to_string(gone)});
+  EXPECT_TRUE(EndsWith(*run, 1));
+  EXPECT_TRUE(OneLineStartingWithName(run->ErrorOutput()));
+  EXPECT_EQ(LitOnScreen(), 0);
+}
+
+class NoDisplayTest : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(NoDisplayTest, EndsWithStatusOneAndSaysWhichDisplay) {
+  const std::string name = GetParam();
+  Display *probe = XOpenDisplay(name.c_str());
+  if (probe != nullptr) {
+    XCloseDisplay(probe);
+    GTEST_SKIP() << name << " can be opened here";
+  }
+  SaverProcess run({"/s"}, name);
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(EndsWith(run, 1));
+  EXPECT_EQ(run.ErrorOutput(),
+            "vorlantis: cannot open display \"" + name + "\"\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NoDisplayTest,
+                         ::testing::Values(":999", ":bogus"));
+
+using LostConnectionTest = SaverTest;
+
+TEST_F(LostConnectionTest, ARunWhoseServerGoesAwayEndsWithStatusOne) {
+  auto run = Start({"/s"});
+  ASSERT_NE(WaitForFullScreenRun(), None);
+  server_.Kill();
+  EXPECT_TRUE(EndsWith(*run, 1));
+  EXPECT_TRUE(OneLineStartingWithName(run->ErrorOutput()));
+}
+
+} // namespace
+} // namespace e2e

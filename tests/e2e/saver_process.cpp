@@ -1,0 +1,124 @@
+#include "saver_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char **environ;
+
+namespace e2e {
+
+namespace {
+
+std::vector<std::string>
+EnvironmentWith(const std::optional<std::string> &display) {
+  std::vector<std::string> result;
+  for (char **entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "DISPLAY=", 8) != 0) {
+      result.emplace_back(*entry);
+    }
+  }
+  if (display) {
+    result.push_back("DISPLAY=" + *display);
+  }
+  return result;
+}
+
+std::vector<char *> Pointers(std::vector<std::string> &texts) {
+  std::vector<char *> result;
+  for (std::string &text : texts) {
+    result.push_back(text.data());
+  }
+  result.push_back(nullptr);
+  return result;
+}
+
+int StatusOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) {
+    return WEXITSTATUS(waitStatus);
+  }
+  return 128 + WTERMSIG(waitStatus);
+}
+
+} // namespace
+
+SaverProcess::SaverProcess(const std::vector<std::string> &arguments,
+                           const std::optional<std::string> &display) {
+  char path[] = "/tmp/vorlantis-e2e-stderr-XXXXXX";
+  const int errorFd = mkstemp(path);
+  if (errorFd < 0) {
+    return;
+  }
+  errorPath_ = path;
+  std::vector<std::string> args = {VORLANTIS_BINARY};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> environment = EnvironmentWith(display);
+  std::vector<char *> argv = Pointers(args);
+  std::vector<char *> envp = Pointers(environment);
+
+  posix_spawn_file_actions_t actions = {};
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
+                  envp.data()) != 0) {
+    pid_ = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(errorFd);
+}
+
+SaverProcess::~SaverProcess() {
+  Kill();
+  if (!errorPath_.empty()) {
+    unlink(errorPath_.c_str());
+  }
+}
+
+bool SaverProcess::Running() {
+  if (pid_ <= 0 || status_) {
+    return false;
+  }
+  int waitStatus = 0;
+  if (waitpid(pid_, &waitStatus, WNOHANG) == pid_) {
+    status_ = StatusOf(waitStatus);
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> SaverProcess::WaitForExit(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (Running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status_;
+}
+
+std::string SaverProcess::ErrorOutput() const {
+  std::ifstream file(errorPath_);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void SaverProcess::Kill() {
+  if (!Running()) {
+    return;
+  }
+  kill(pid_, SIGKILL);
+  int waitStatus = 0;
+  waitpid(pid_, &waitStatus, 0);
+  status_ = StatusOf(waitStatus);
+}
+
+} // namespace e2e

@@ -1,0 +1,38 @@
+// One run of the real vorlantis binary, with its stderr kept for the test.
+// Every wait is bounded, and a run still going at the end is killed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class SaverProcess {
+public:
+  // With no display the child runs without DISPLAY in its environment.
+  SaverProcess(const std::vector<std::string> &arguments,
+               const std::optional<std::string> &display);
+  ~SaverProcess();
+  SaverProcess(const SaverProcess &) = delete;
+  SaverProcess &operator=(const SaverProcess &) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  bool Running();
+  // The exit status (128 + signal for a killed run), or nothing if the run
+  // is still going when the limit is reached.
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  std::string ErrorOutput() const;
+
+private:
+  void Kill();
+
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string errorPath_;
+};
+
+} // namespace e2e

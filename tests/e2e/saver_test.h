@@ -1,0 +1,90 @@
+// The fixture every end-to-end test shares: a private X server, the test's
+// own connection to it, and runs of the real binary on that server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "saver_process.h"
+#include "x_probe.h"
+#include "x_server.h"
+
+namespace e2e {
+
+// Generous bounds: they only stop a broken run from hanging the suite and
+// say nothing about speed.
+constexpr std::chrono::seconds Patience{15};
+// How long a run is watched to see that some input did not end it.
+constexpr std::chrono::milliseconds Settle{600};
+
+class SaverTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Started()) << "Xvfb did not start";
+    display_ = server_.Connection();
+  }
+
+  std::unique_ptr<SaverProcess> Start(const std::vector<std::string> &args) {
+    auto run = std::make_unique<SaverProcess>(args, server_.Name());
+    EXPECT_TRUE(run->Started()) << "could not start " << VORLANTIS_BINARY;
+    return run;
+  }
+
+  long LitOnScreen(const Box &except = {}) {
+    return CountLitPixels(display_, DefaultRootWindow(display_), except);
+  }
+
+  // The full-screen window once it is shown and points are on the screen;
+  // None if that does not happen.
+  Window WaitForFullScreenRun() {
+    Window window = None;
+    WaitUntil(
+        [&] {
+          window = FindTopLevel(display_, "Vorlantis");
+          return window != None && IsShown(display_, window) &&
+                 LitOnScreen() > 0;
+        },
+        Patience);
+    return window != None && IsShown(display_, window) ? window : None;
+  }
+
+  // A top-level window with that title that is on the screen, or None.
+  Window WaitForShownWindow(const std::string &title) {
+    Window window = None;
+    WaitUntil(
+        [&] {
+          window = FindTopLevel(display_, title);
+          return window != None && IsShown(display_, window);
+        },
+        Patience);
+    return window != None && IsShown(display_, window) ? window : None;
+  }
+
+  XServer server_;
+  Display *display_ = nullptr;
+};
+
+// Names parameterised cases after their table entry's `name`.
+template <typename Case>
+std::string NameOf(const ::testing::TestParamInfo<Case> &entry) {
+  return entry.param.name;
+}
+
+// The run ends by itself within the bound, with that exit status.
+inline ::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {
+  const std::optional<int> status = run.WaitForExit(Patience);
+  if (!status) {
+    return ::testing::AssertionFailure() << "the run did not end";
+  }
+  if (*status != expected) {
+    return ::testing::AssertionFailure()
+           << "exit status " << *status << ", stderr: " << run.ErrorOutput();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace e2e
