@@ -1,0 +1,546 @@
+// WinMain, WndProc and the loop on the recording backend: the start-up
+// sequence, what ends a run and what does not, the modes, the single
+// instance, and the failures that end start-up early.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "renderer.h"
+#include "saver.h"
+#include "saver_fixture.h"
+
+namespace saver_test {
+namespace {
+
+const std::vector<std::string> HostCalls = {
+    "FindWindowA",    "LoadIconA",        "LoadCursorA",     "GetStockObject",
+    "RegisterClassA", "GetSystemMetrics", "CreateWindowExA", "GetCommandLineA",
+    "IsWindow",       "SetParent",        "ShowWindow",      "ShowCursor",
+    "GetDC",          "MessageBoxA"};
+
+using StartUpTest = SaverFixture;
+
+TEST_F(StartUpTest, FullScreenCallsComeInOrder) {
+  recording::ScriptMessage(50, NULL, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(RunSaver("saver.scr /s"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  const std::vector<std::string> expected = {
+      "FindWindowA NULL \"Vorlantis\"",
+      "LoadIconA 0 #32512",
+      "LoadCursorA 0 #32512",
+      "GetStockObject 4",
+      "RegisterClassA \"Vorlantis\"",
+      "GetSystemMetrics 0",
+      "GetSystemMetrics 1",
+      "CreateWindowExA 0x00000000 \"Vorlantis\" \"Vorlantis\" 0x80000000 0 0 "
+      "320 240 0",
+      "GetCommandLineA",
+      "ShowWindow 2 10",
+      "ShowCursor 0",
+      "GetDC 2"};
+  EXPECT_EQ(StartUpCalls(HostCalls), expected);
+  // The renderer was bound to the saver window at the screen's size.
+  EXPECT_EQ(TargetWindow, SaverWindowHandle);
+  EXPECT_EQ(SurfaceWidth, ScreenW);
+  EXPECT_EQ(SurfaceHeight, ScreenH);
+  EXPECT_TRUE(recording::IsShown(SaverWindowHandle));
+  EXPECT_FALSE(recording::CursorShown());
+}
+
+TEST_F(StartUpTest, ClassRecordHoldsTheListedFields) {
+  recording::ScriptMessage(1, NULL, WM_KEYDOWN, 'A', 0);
+  ASSERT_EQ(RunSaver("saver.scr /s"), 0);
+  EXPECT_EQ(SaverClass.style, 0u);
+  EXPECT_EQ(SaverClass.lpfnWndProc, &WndProc);
+  EXPECT_EQ(SaverClass.cbClsExtra, 0);
+  EXPECT_EQ(SaverClass.cbWndExtra, 0);
+  EXPECT_EQ(SaverClass.hInstance, Instance);
+  EXPECT_EQ(SaverClass.hIcon, LoadIconA(NULL, IDI_APPLICATION));
+  EXPECT_EQ(SaverClass.hCursor, LoadCursorA(NULL, IDC_ARROW));
+  EXPECT_EQ(static_cast<HGDIOBJ>(SaverClass.hbrBackground),
+            GetStockObject(BLACK_BRUSH));
+  EXPECT_EQ(SaverClass.lpszMenuName, nullptr);
+  EXPECT_STREQ(SaverClass.lpszClassName, "Vorlantis");
+  EXPECT_EQ(recording::TitleOf(SaverWindowHandle), "Vorlantis");
+}
+
+TEST_F(StartUpTest, LoopPollsThenDrawsAndStopsTheRendererLast) {
+  recording::ScriptMessage(200, NULL, WM_RBUTTONDOWN, 0, 0);
+  recording::ScriptMessage(200, NULL, WM_KEYDOWN, 'A', 0);
+  ASSERT_EQ(RunSaver("saver.scr /s"), 0);
+  ASSERT_FALSE(recording::BudgetExhausted());
+  // Every poll takes any message from any window and removes it.
+  for (const std::string &line : recording::LogOf("PeekMessageA")) {
+    EXPECT_EQ(line, "PeekMessageA 0 0x0000 0x0000 1");
+  }
+  // Right button, key, then the WM_QUIT the key posted: each translated and
+  // dispatched; every other pass drew.
+  const std::size_t messages = 3;
+  EXPECT_EQ(Count("TranslateMessage"), messages);
+  EXPECT_EQ(Count("DispatchMessageA"), messages);
+  EXPECT_EQ(static_cast<std::int64_t>(Count("PeekMessageA")),
+            recording::IdlePasses() + static_cast<std::int64_t>(messages));
+  EXPECT_EQ(recording::IdlePasses(), 400);
+  EXPECT_EQ(recording::LogOf("DispatchMessageA").back(),
+            "DispatchMessageA 2 0x0012 0x0 0x0");
+  EXPECT_GT(recording::LitPixels(SaverWindowHandle), 0);
+  EXPECT_EQ(recording::Log().back().rfind("ReleaseDC 2 ", 0), 0u);
+  EXPECT_EQ(Count("ReleaseDC"), 1u);
+  EXPECT_EQ(Count("ShowCursor"), 1u);
+}
+
+// One idle pass draws at most one point, and never while a message waits.
+TEST_F(StartUpTest, AtMostOnePointPerIdlePass) {
+  recording::ScriptMessage(300, NULL, WM_KEYDOWN, 'A', 0);
+  ASSERT_EQ(RunSaver("saver.scr /s"), 0);
+  int pointsSincePoll = 0;
+  bool messageWaiting = false;
+  for (const std::string &line : recording::Log()) {
+    const std::string name = line.substr(0, line.find(' '));
+    if (name == "PeekMessageA") {
+      pointsSincePoll = 0;
+      messageWaiting = false;
+    } else if (name == "TranslateMessage") {
+      messageWaiting = true;
+    } else if (name == "SetPixel") {
+      ++pointsSincePoll;
+      EXPECT_LE(pointsSincePoll, 1);
+      EXPECT_FALSE(messageWaiting);
+    }
+  }
+}
+
+struct Input {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct EndingCase {
+  const char *name;
+  std::vector<Input> inputs;
+  // How many of the inputs were taken when the run ended; 0: it never did.
+  std::size_t endsAfter;
+};
+
+class EndingInputTest : public SaverFixture,
+                        public ::testing::WithParamInterface<EndingCase> {};
+
+const Input Move = {WM_MOUSEMOVE, 0, 0x00100010};
+const LPARAM AltHeld = static_cast<LPARAM>(KF_ALTDOWN) << 16;
+
+TEST_P(EndingInputTest, EndsExactlyWhenItShould) {
+  const int gap = 10;
+  for (const Input &input : GetParam().inputs) {
+    recording::ScriptMessage(gap, NULL, input.message, input.wParam,
+                             input.lParam);
+  }
+  EXPECT_EQ(RunSaver("saver.scr /s"), 0);
+  const std::size_t endsAfter = GetParam().endsAfter;
+  if (endsAfter == 0) {
+    EXPECT_TRUE(recording::BudgetExhausted()) << "the run ended";
+    return;
+  }
+  EXPECT_FALSE(recording::BudgetExhausted()) << "the run did not end";
+  EXPECT_EQ(recording::IdlePasses(), gap * static_cast<int>(endsAfter));
+  // Every input the window got went on to the default handling unchanged.
+  for (std::size_t i = 0; i < endsAfter; ++i) {
+    const Input &input = GetParam().inputs[i];
+    char line[96] = {};
+    std::snprintf(line, sizeof line, "DefWindowProcA 2 0x%04X 0x%lX 0x%lX",
+                  input.message, static_cast<unsigned long>(input.wParam),
+                  static_cast<unsigned long>(input.lParam));
+    EXPECT_TRUE(Logged(line)) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndingInputTest,
+    ::testing::Values(
+        EndingCase{"ThirdMouseMove", {Move, Move, Move, Move}, 3},
+        EndingCase{"TwoMouseMovesAreAbsorbed", {Move, Move}, 0},
+        EndingCase{"MovesCountAcrossOtherInput",
+                   {Move, {WM_RBUTTONDOWN, 0, 0}, Move, Move},
+                   4},
+        EndingCase{"LetterKey", {{WM_KEYDOWN, 'A', 0x001E0001}}, 1},
+        EndingCase{"ShiftKey", {{WM_KEYDOWN, VK_SHIFT, 0x002A0001}}, 1},
+        EndingCase{"ControlKey", {{WM_KEYDOWN, VK_CONTROL, 0x001D0001}}, 1},
+        EndingCase{"KeyAfterOneMove", {Move, {WM_KEYDOWN, VK_ESCAPE, 0}}, 2},
+        EndingCase{"KeyReleaseAlone", {{WM_KEYUP, 'A', 0}}, 0},
+        EndingCase{
+            "AltKeyDown",
+            {{WM_SYSKEYDOWN, VK_MENU, AltHeld}, {WM_SYSKEYUP, VK_MENU, 0}},
+            0},
+        EndingCase{"AltLetter", {{WM_SYSKEYDOWN, 'X', AltHeld}}, 0},
+        EndingCase{"F10", {{WM_SYSKEYDOWN, VK_F10, 0}}, 0},
+        EndingCase{
+            "AltF4ClosesTheWindow", {{WM_SYSKEYDOWN, VK_F4, AltHeld}}, 1},
+        EndingCase{"LeftButton", {{WM_LBUTTONDOWN, 0, 0x00050005}}, 1},
+        EndingCase{"LeftButtonRelease", {{WM_LBUTTONUP, 0, 0}}, 0},
+        EndingCase{
+            "RightButton", {{WM_RBUTTONDOWN, 0, 0}, {WM_RBUTTONUP, 0, 0}}, 0},
+        EndingCase{
+            "MiddleButton", {{WM_MBUTTONDOWN, 0, 0}, {WM_MBUTTONUP, 0, 0}}, 0},
+        EndingCase{
+            "Wheel",
+            {{WM_MOUSEWHEEL, 0x00780000, 0}, {WM_MOUSEWHEEL, 0xFF880000, 0}},
+            0},
+        EndingCase{"CloseRequest", {{WM_CLOSE, 0, 0}}, 1}),
+    [](const ::testing::TestParamInfo<EndingCase> &param) {
+      return std::string(param.param.name);
+    });
+
+using WindowProcedureTest = SaverFixture;
+
+TEST_F(WindowProcedureTest, CloseDestroysAndTheDestructionEndsTheRun) {
+  recording::ScriptMessage(5, NULL, WM_CLOSE, 0, 0);
+  ASSERT_EQ(RunSaver("saver.scr /s"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_FALSE(IsWindow(SaverWindowHandle));
+  EXPECT_TRUE(Logged("DefWindowProcA 2 0x0002 0x0 0x0"));
+  EXPECT_EQ(recording::LogOf("PostQuitMessage"),
+            std::vector<std::string>{"PostQuitMessage 0"});
+}
+
+TEST_F(WindowProcedureTest, InputQuitsThroughTheWindowThatGotIt) {
+  const HWND window = Handle(7);
+  MouseMovesLeft = 0;
+  WndProc(window, WM_MOUSEMOVE, 0, 0x00030004);
+  WndProc(window, WM_KEYDOWN, 'Q', 0x00100001);
+  WndProc(window, WM_LBUTTONDOWN, 1, 0x00030004);
+  // PostMessageA refuses a window that is not there, but it was called.
+  EXPECT_EQ(recording::LogOf("PostMessageA"),
+            (std::vector<std::string>{"PostMessageA 7 0x0012 0x0 0x0",
+                                      "PostMessageA 7 0x0012 0x0 0x0",
+                                      "PostMessageA 7 0x0012 0x0 0x0"}));
+  EXPECT_EQ(recording::LogOf("DefWindowProcA"),
+            (std::vector<std::string>{"DefWindowProcA 7 0x0200 0x0 0x30004",
+                                      "DefWindowProcA 7 0x0100 0x51 0x100001",
+                                      "DefWindowProcA 7 0x0201 0x1 0x30004"}));
+}
+
+TEST_F(WindowProcedureTest, AbsorbedMovesCountDown) {
+  MouseMovesLeft = 2;
+  WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
+  EXPECT_EQ(MouseMovesLeft, 1);
+  WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
+  EXPECT_EQ(MouseMovesLeft, 0);
+  EXPECT_EQ(Count("PostMessageA"), 0u);
+  WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
+  EXPECT_EQ(MouseMovesLeft, 0);
+  EXPECT_EQ(Count("PostMessageA"), 1u);
+}
+
+TEST_F(WindowProcedureTest, OtherMessagesOnlyReachTheDefault) {
+  MouseMovesLeft = 0;
+  const UINT others[] = {WM_CHAR,        WM_SYSCHAR,     WM_KEYUP,
+                         WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_MOUSEWHEEL,
+                         0x0400u};
+  for (UINT message : others) {
+    WndProc(Handle(9), message, 3, 4);
+  }
+  EXPECT_EQ(Count("PostMessageA"), 0u);
+  EXPECT_EQ(Count("PostQuitMessage"), 0u);
+  EXPECT_EQ(Count("DefWindowProcA"), 7u);
+}
+
+using PreviewTest = SaverFixture;
+
+TEST_F(PreviewTest, DrawsIntoTheHostWindowUntilItIsDestroyed) {
+  DestroyPreviewHostAfter(500);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_EQ(recording::IdlePasses(), 500);
+  const std::vector<std::string> expected = {
+      "FindWindowA NULL \"Vorlantis\"",
+      "LoadIconA 0 #32512",
+      "LoadCursorA 0 #32512",
+      "GetStockObject 4",
+      "RegisterClassA \"Vorlantis\"",
+      "GetSystemMetrics 0",
+      "GetSystemMetrics 1",
+      "CreateWindowExA 0x00000000 \"Vorlantis\" \"Vorlantis\" 0x80000000 0 0 "
+      "320 240 0",
+      "GetCommandLineA",
+      "IsWindow 1",
+      "SetParent 2 1",
+      "ShowWindow 1 10",
+      "ShowCursor 0",
+      "GetDC 1"};
+  EXPECT_EQ(StartUpCalls(HostCalls), expected);
+  EXPECT_EQ(TargetWindow, PreviewHost);
+  EXPECT_GT(recording::LitPixels(PreviewHost), 0);
+  EXPECT_EQ(recording::LitPixels(NULL), 0);
+  EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
+  // The saver window went with its new parent, never having been shown.
+  EXPECT_FALSE(IsWindow(SaverWindowHandle));
+  EXPECT_EQ(Count("DefWindowProcA"), 1u);
+  EXPECT_TRUE(Logged("DefWindowProcA 2 0x0002 0x0 0x0"));
+}
+
+TEST_F(PreviewTest, SaverWindowIsAHiddenChildWhileRunning) {
+  struct Seen {
+    HWND parent = NULL;
+    bool shown = true;
+    bool foundByTitle = true;
+  };
+  static Seen seen;
+  seen = Seen();
+  recording::SetSink(
+      [](const std::string &line, void *) {
+        if (line.rfind("PeekMessageA", 0) == 0 &&
+            recording::IdlePasses() == 100) {
+          seen.parent = recording::ParentOf(SaverWindowHandle);
+          seen.shown = recording::IsShown(SaverWindowHandle);
+          recording::SetSink(nullptr, nullptr);
+          seen.foundByTitle = FindWindowA(NULL, "Vorlantis") != NULL;
+          recording::DestroyFromOutside(PreviewHost);
+        }
+      },
+      nullptr);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_EQ(seen.parent, PreviewHost);
+  EXPECT_FALSE(seen.shown);
+  EXPECT_FALSE(seen.foundByTitle);
+}
+
+enum class Outcome { FullScreen, Preview, Configure, BadPreview };
+
+struct ModeCase {
+  const char *name;
+  std::string commandLine;
+  std::string saverMode;
+  Outcome outcome;
+};
+
+class ModeSelectionTest : public SaverFixture,
+                          public ::testing::WithParamInterface<ModeCase> {
+protected:
+  void ExpectFullScreen() {
+    EXPECT_EQ(status_, 0);
+    EXPECT_FALSE(recording::BudgetExhausted());
+    EXPECT_TRUE(Logged("ShowWindow 2 10"));
+    EXPECT_TRUE(Logged("GetDC 2"));
+    EXPECT_EQ(recording::ParentOf(SaverWindowHandle), nullptr);
+    EXPECT_EQ(Count("SetParent"), 0u);
+    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    EXPECT_EQ(recording::LitPixels(PreviewHost), 0);
+  }
+
+  void ExpectPreview() {
+    EXPECT_EQ(status_, 0);
+    EXPECT_FALSE(recording::BudgetExhausted());
+    EXPECT_TRUE(Logged("SetParent 2 1"));
+    EXPECT_TRUE(Logged("ShowWindow 1 10"));
+    EXPECT_TRUE(Logged("GetDC 1"));
+    EXPECT_GT(recording::LitPixels(PreviewHost), 0);
+    EXPECT_EQ(recording::LitPixels(NULL), 0);
+    EXPECT_EQ(Count("MessageBoxA"), 0u);
+  }
+
+  void ExpectConfigure() {
+    EXPECT_EQ(status_, 0);
+    ASSERT_EQ(recording::MessageBoxes().size(), 1u);
+    const recording::ShownMessageBox &box = recording::MessageBoxes()[0];
+    EXPECT_EQ(box.text, "Sorry, No Display Properties...");
+    EXPECT_EQ(box.caption, "About Ombrix");
+    EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(recording::LogOf("MessageBoxA").at(0).rfind("MessageBoxA 0 ", 0),
+              0u);
+    ExpectNoRun();
+    EXPECT_FALSE(recording::IsShown(SaverWindowHandle));
+  }
+
+  void ExpectBadPreview() {
+    EXPECT_EQ(status_, 1);
+    EXPECT_EQ(Count("SetParent"), 0u);
+    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    ExpectNoRun();
+    const std::string prefix = "vorlantis: preview window 0x";
+    const std::string suffix = " is not a window\n";
+    EXPECT_EQ(stderr_.rfind(prefix, 0), 0u) << stderr_;
+    EXPECT_EQ(stderr_.size() - suffix.size(), stderr_.rfind(suffix)) << stderr_;
+  }
+
+  // Nothing shown, nothing drawn anywhere, no loop.
+  static void ExpectNoRun() {
+    EXPECT_EQ(Count("ShowWindow"), 0u);
+    EXPECT_EQ(Count("ShowCursor"), 0u);
+    EXPECT_EQ(Count("GetDC"), 0u);
+    EXPECT_EQ(Count("PatBlt"), 0u);
+    EXPECT_EQ(Count("SetPixel"), 0u);
+    EXPECT_EQ(Count("PeekMessageA"), 0u);
+    EXPECT_EQ(recording::LitPixels(NULL), 0);
+  }
+
+  int status_ = -1;
+  std::string stderr_;
+};
+
+TEST_P(ModeSelectionTest, ChoosesTheMode) {
+  const ModeCase &mode = GetParam();
+  if (mode.outcome == Outcome::Preview) {
+    DestroyPreviewHostAfter(300);
+  } else {
+    recording::ScriptMessage(300, NULL, WM_KEYDOWN, 'A', 0);
+  }
+  ::testing::internal::CaptureStderr();
+  status_ = RunSaver(mode.commandLine);
+  stderr_ = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(SaverMode, mode.saverMode);
+  switch (mode.outcome) {
+  case Outcome::FullScreen:
+    ExpectFullScreen();
+    break;
+  case Outcome::Preview:
+    ExpectPreview();
+    break;
+  case Outcome::Configure:
+    ExpectConfigure();
+    break;
+  case Outcome::BadPreview:
+    ExpectBadPreview();
+    break;
+  }
+  if (mode.outcome != Outcome::BadPreview) {
+    EXPECT_EQ(stderr_, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModeSelectionTest,
+    ::testing::Values(
+        ModeCase{"UpperS", "saver.scr /S", "S", Outcome::FullScreen},
+        ModeCase{"LowerS", "saver.scr /s", "S", Outcome::FullScreen},
+        ModeCase{"DashS", "saver.scr -s", "S", Outcome::FullScreen},
+        ModeCase{"AnyFirstCharacter", "saver.scr xs", "S", Outcome::FullScreen},
+        ModeCase{"OtherLetter", "saver.scr /a", "A", Outcome::FullScreen},
+        ModeCase{"NoArgument", "saver.scr", "", Outcome::FullScreen},
+        ModeCase{"EmptyCommandLine", "", "", Outcome::FullScreen},
+        ModeCase{"LoneSlash", "saver.scr /", "", Outcome::FullScreen},
+        ModeCase{"LoneLetter", "saver.scr s", "", Outcome::FullScreen},
+        ModeCase{"QuotedProgramPath", "\"C:\\Program Files\\saver.scr\" /s",
+                 "S", Outcome::FullScreen},
+        ModeCase{"PreviewDecimal", "saver.scr /p 1", "P", Outcome::Preview},
+        ModeCase{"PreviewUpper", "saver.scr /P 1", "P", Outcome::Preview},
+        ModeCase{"PreviewDash", "saver.scr -p 1", "P", Outcome::Preview},
+        ModeCase{"PreviewDollar", "saver.scr /p $1", "P", Outcome::Preview},
+        ModeCase{"Preview0x", "saver.scr /p 0x1", "P", Outcome::Preview},
+        ModeCase{"PreviewX", "saver.scr /p X1", "P", Outcome::Preview},
+        ModeCase{"PreviewPlus", "saver.scr /p +1", "P", Outcome::Preview},
+        ModeCase{"PreviewQuotedPath",
+                 "\"C:\\Program Files\\saver.scr\" /p \"  1\"", "P",
+                 Outcome::Preview},
+        ModeCase{"PreviewColonIsHandleZero", "saver.scr /p:1", "P",
+                 Outcome::BadPreview},
+        ModeCase{"PreviewWithoutHandle", "saver.scr /p", "P",
+                 Outcome::BadPreview},
+        ModeCase{"PreviewSignedHex", "saver.scr /p -0x1", "P",
+                 Outcome::BadPreview},
+        ModeCase{"PreviewTrailingText", "saver.scr /p 1x", "P",
+                 Outcome::BadPreview},
+        ModeCase{"PreviewOutOfRange", "saver.scr /p 2147483648", "P",
+                 Outcome::BadPreview},
+        ModeCase{"PreviewNoSuchWindow", "saver.scr /p 99", "P",
+                 Outcome::BadPreview},
+        ModeCase{"PreviewAllOnes", "saver.scr /p -1", "P", Outcome::BadPreview},
+        ModeCase{"Configure", "saver.scr /c", "C", Outcome::Configure},
+        ModeCase{"ConfigureUpper", "saver.scr /C", "C", Outcome::Configure},
+        ModeCase{"ConfigureWithHandle", "saver.scr /c:567", "C",
+                 Outcome::Configure},
+        ModeCase{"ConfigureWithSecondArgument", "saver.scr -c 1", "C",
+                 Outcome::Configure}),
+    [](const ::testing::TestParamInfo<ModeCase> &param) {
+      return std::string(param.param.name);
+    });
+
+using BadPreviewTest = SaverFixture;
+
+TEST_F(BadPreviewTest, SaysWhichHandleIsNotAWindow) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunSaver("saver.scr /p 0x1a00007"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vorlantis: preview window 0x1a00007 is not a window\n");
+  ::testing::internal::CaptureStderr();
+  recording::Reset();
+  EXPECT_EQ(RunSaver("saver.scr /p -1"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vorlantis: preview window 0xffffffff is not a window\n");
+}
+
+TEST_F(BadPreviewTest, ChecksTheHandleBeforeTouchingAnything) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunSaver("saver.scr /p:1"), 1);
+  ::testing::internal::GetCapturedStderr();
+  const std::vector<std::string> expected = {
+      "FindWindowA NULL \"Vorlantis\"",
+      "LoadIconA 0 #32512",
+      "LoadCursorA 0 #32512",
+      "GetStockObject 4",
+      "RegisterClassA \"Vorlantis\"",
+      "GetSystemMetrics 0",
+      "GetSystemMetrics 1",
+      "CreateWindowExA 0x00000000 \"Vorlantis\" \"Vorlantis\" 0x80000000 0 0 "
+      "320 240 0",
+      "GetCommandLineA",
+      "IsWindow 0"};
+  EXPECT_EQ(StartUpCalls(HostCalls), expected);
+}
+
+class SingleInstanceTest : public SaverFixture,
+                           public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SingleInstanceTest, ShownMarkerEndsAtOnce) {
+  recording::AddForeignWindow(100, 100, "Vorlantis");
+  EXPECT_EQ(RunSaver(GetParam()), 0);
+  EXPECT_EQ(recording::Log(),
+            std::vector<std::string>{"FindWindowA NULL \"Vorlantis\""});
+  EXPECT_TRUE(recording::MessageBoxes().empty());
+}
+
+TEST_P(SingleInstanceTest, HiddenMarkerEndsAtOnce) {
+  // What an instance showing its configure box leaves: a registered class
+  // and a hidden top-level window with the saver's title.
+  WNDCLASSA other = {};
+  other.lpszClassName = "Vorlantis";
+  RegisterClassA(&other);
+  CreateWindowExA(0, "Vorlantis", "Vorlantis", WS_POPUP, 0, 0, 10, 10, NULL,
+                  NULL, NULL, NULL);
+  const std::size_t before = recording::Log().size();
+  EXPECT_EQ(RunSaver(GetParam()), 0);
+  EXPECT_EQ(recording::Log().size(), before + 1);
+  EXPECT_EQ(recording::Log().back(), "FindWindowA NULL \"Vorlantis\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, SingleInstanceTest,
+                         ::testing::Values("saver.scr /s", "saver.scr /p 1",
+                                           "saver.scr /c", "saver.scr"));
+
+using FailedWindowTest = SaverFixture;
+
+TEST_F(FailedWindowTest, EndsWithFailureBeforeTheModeIsRead) {
+  for (const char *commandLine :
+       {"saver.scr /s", "saver.scr /p 1", "saver.scr /c"}) {
+    SCOPED_TRACE(commandLine);
+    recording::SetCreateWindowFails(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSaver(commandLine), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vorlantis: cannot create the saver window\n");
+    EXPECT_EQ(Count("CreateWindowExA"), 1u);
+    EXPECT_EQ(Count("GetCommandLineA"), 0u);
+    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    EXPECT_EQ(Count("ShowWindow"), 0u);
+    EXPECT_EQ(Count("ShowCursor"), 0u);
+    EXPECT_EQ(Count("GetDC"), 0u);
+    EXPECT_EQ(Count("PatBlt"), 0u);
+    EXPECT_EQ(recording::LitPixels(NULL), 0);
+    recording::Reset();
+  }
+}
+
+} // namespace
+} // namespace saver_test
