@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Names, NoDisplayTest,
 
 using LostConnectionTest = SaverTest;
 
+// Xlib may notice the loss on a write to the dead socket: that must reach the
+// connection-loss handler too, not kill the saver with SIGPIPE (status 141).
+
 TEST_F(LostConnectionTest, ARunWhoseServerGoesAwayEndsWithStatusOne) {
   auto run = Start({"/s"});
   ASSERT_NE(WaitForFullScreenRun(), None);
