@@ -1,0 +1,187 @@
+// Cost of one PlotNextPoint on the recording backend with drawing off,
+// against a floor: the same step formula as a bare loop over local
+// variables. Both follow the very same orbit, so the ratio shows what the
+// module state, the drift test and the platform call add.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pattern_math.h"
+#include "recording.h"
+#include "renderer.h"
+
+namespace {
+
+// Steps per timed iteration; below a full pattern, so no pattern ends
+// inside an iteration.
+constexpr int ChunkSteps = 50000;
+
+struct Pattern {
+  Real amplitude, frequency, damping, turnSin, turnCos, x, y;
+  std::uint8_t red, green, blue;
+};
+
+Pattern Saved = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The step formula with nothing around it. Returns false once a pixel
+// leaves twice the area, which would end the pattern.
+bool FloorSteps(const Pattern &p, int steps) {
+  const std::int32_t width = 640;
+  const std::int32_t height = 480;
+  const std::int32_t centerX = width / 2;
+  const std::int32_t centerY = height / 2;
+  const Real zoom = 8;
+  Real x = p.x;
+  Real y = p.y;
+  bool inside = true;
+  for (int step = 0; step < steps; ++step) {
+    const Real kick =
+        p.amplitude * std::sin(p.frequency * x + 0.5L) - p.damping * x;
+    const Real nextX = x * p.turnCos - (y + kick) * p.turnSin;
+    const Real nextY = x * p.turnSin + (y + kick) * p.turnCos;
+    const Real limit = static_cast<Real>(60 * width);
+    const Real r2 = nextX * nextX + nextY * nextY;
+    const Real depth =
+        r2 < limit ? -std::sqrt(limit - r2) : 60.0L - 0.1L * nextY;
+    const Real scale = zoom * 0.15L;
+    const std::int32_t plotX =
+        static_cast<std::int32_t>(Round(nextY * scale)) + centerX;
+    const std::int32_t plotY =
+        static_cast<std::int32_t>(Round(((depth - nextX) / 2.0L) * scale)) +
+        centerY;
+    inside = inside && plotX <= 2 * width && plotY <= 2 * height;
+    x = nextX;
+    y = nextY;
+    benchmark::DoNotOptimize(plotX);
+    benchmark::DoNotOptimize(plotY);
+  }
+  return inside;
+}
+
+Pattern TakePattern() {
+  return {Amplitude, Frequency, Damping, TurnSin, TurnCos,
+          PosX,      PosY,      Red,     Green,   Blue};
+}
+
+void PutPattern(const Pattern &p) {
+  Amplitude = p.amplitude;
+  Frequency = p.frequency;
+  Damping = p.damping;
+  TurnSin = p.turnSin;
+  TurnCos = p.turnCos;
+  PosX = p.x;
+  PosY = p.y;
+  Red = p.red;
+  Green = p.green;
+  Blue = p.blue;
+  PointCount = 0;
+}
+
+// A renderer bound to a 640 x 480 recording window, on the first seed
+// whose first pattern stays in the area for a whole chunk.
+void BindRenderer() {
+  for (std::uint32_t seed = 1;; ++seed) {
+    recording::Reset();
+    recording::SetTimeOfDay(seed);
+    recording::SetLogging(false);
+    recording::SetDrawing(false);
+    const HWND window = recording::AddForeignWindow(640, 480);
+    SaverMode = "S";
+    StartSaver(window, 640, 480);
+    Saved = TakePattern();
+    if (FloorSteps(Saved, ChunkSteps)) {
+      return;
+    }
+  }
+}
+
+void PerStepCounter(benchmark::State &state) {
+  state.counters["step"] = benchmark::Counter(
+      ChunkSteps, benchmark::Counter::kIsIterationInvariantRate |
+                      benchmark::Counter::kInvert);
+}
+
+void BM_Floor(benchmark::State &state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FloorSteps(Saved, ChunkSteps));
+  }
+  PerStepCounter(state);
+}
+
+void BM_PlotNextPoint(benchmark::State &state) {
+  for (auto _ : state) {
+    PutPattern(Saved);
+    for (int step = 0; step < ChunkSteps; ++step) {
+      PlotNextPoint();
+    }
+  }
+  PerStepCounter(state);
+}
+
+// Repeated and interleaved, so that a burst of load on the machine hits
+// both sides alike; the ratio is taken between the fastest repetitions.
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_PlotNextPoint)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Prints the usual table, then the ratio of the two per-step times.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
+        continue;
+      }
+      const double seconds = run.real_accumulated_time /
+                             static_cast<double>(run.iterations) / ChunkSteps;
+      const std::string name = run.run_name.function_name;
+      if (name == "BM_Floor") {
+        Keep(floor_, seconds);
+      } else if (name == "BM_PlotNextPoint") {
+        Keep(step_, seconds);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (floor_ > 0 && step_ > 0) {
+      std::printf("PlotNextPoint %.2f ns/step, floor %.2f ns/step, "
+                  "ratio %.3f (goal <= 1.10)\n",
+                  step_ * 1e9, floor_ * 1e9, step_ / floor_);
+    }
+  }
+
+private:
+  static void Keep(double &fastest, double seconds) {
+    if (fastest == 0 || seconds < fastest) {
+      fastest = seconds;
+    }
+  }
+
+  double floor_ = 0;
+  double step_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // Interleaving is the default here; a later flag still overrides it.
+  std::vector<char *> arguments(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  BindRenderer();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
