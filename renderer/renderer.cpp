@@ -96,29 +96,38 @@ std::int32_t PixelFrom(Real scaled, std::int32_t center) {
   return static_cast<std::int32_t>(low + static_cast<std::uint32_t>(center));
 }
 
+// Works on local copies and writes every field once at the end: the
+// calls in between (sine, rounding) could otherwise force each field to be
+// stored and reloaded around them.
 void StepAndPlot() {
-  Kick = Amplitude * std::sin(Frequency * PosX + 0.5L) - Damping * PosX;
-  NextX = PosX * TurnCos - (PosY + Kick) * TurnSin;
-  NextY = PosX * TurnSin + (PosY + Kick) * TurnCos;
-  SphereLimit = static_cast<Real>(60 * SurfaceWidth);
-  const Real radiusSquared = NextX * NextX + NextY * NextY;
-  if (radiusSquared < SphereLimit) {
-    Depth = -std::sqrt(SphereLimit - radiusSquared);
-  } else {
-    Depth = 60.0L - 0.1L * NextY;
-  }
+  const Real x = PosX;
+  const Real y = PosY;
+  const Real kick = Amplitude * std::sin(Frequency * x + 0.5L) - Damping * x;
+  const Real nextX = x * TurnCos - (y + kick) * TurnSin;
+  const Real nextY = x * TurnSin + (y + kick) * TurnCos;
+  const Real sphereLimit = static_cast<Real>(60 * SurfaceWidth);
+  const Real radiusSquared = nextX * nextX + nextY * nextY;
+  const Real depth = radiusSquared < sphereLimit
+                         ? -std::sqrt(sphereLimit - radiusSquared)
+                         : 60.0L - 0.1L * nextY;
   const Real scale = Zoom * 0.15L;
-  PlotX = PixelFrom(NextY * scale, CenterX);
-  if (PlotX > 2 * static_cast<std::int64_t>(SurfaceWidth)) {
+  const std::int32_t plotX = PixelFrom(nextY * scale, CenterX);
+  const std::int32_t plotY =
+      PixelFrom(((depth - nextX) / 2.0L) * scale, CenterY);
+  if (plotX > 2 * static_cast<std::int64_t>(SurfaceWidth) ||
+      plotY > 2 * static_cast<std::int64_t>(SurfaceHeight)) {
     PointCount = PointsPerPattern;
   }
-  PlotY = PixelFrom(((Depth - NextX) / 2.0L) * scale, CenterY);
-  if (PlotY > 2 * static_cast<std::int64_t>(SurfaceHeight)) {
-    PointCount = PointsPerPattern;
-  }
-  PosX = NextX;
-  PosY = NextY;
-  SetPixel(TargetDC, PlotX, PlotY, PenColor);
+  Kick = kick;
+  NextX = nextX;
+  NextY = nextY;
+  SphereLimit = sphereLimit;
+  Depth = depth;
+  PlotX = plotX;
+  PlotY = plotY;
+  PosX = nextX;
+  PosY = nextY;
+  SetPixel(TargetDC, plotX, plotY, PenColor);
 }
 
 } // namespace
