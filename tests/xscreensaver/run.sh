@@ -107,7 +107,14 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-saver_pids() { pgrep -u "$user" -x vorlantis || true; }
+# The user's running vorlantis processes. One that has exited but waits to be
+# reaped (a zombie, state Z) has ended and does not count.
+saver_pids() {
+  local pid
+  for pid in $(pgrep -u "$user" -x vorlantis); do
+    [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$pid" ] || echo "$pid"
+  done
+}
 
 # Waits up to $1 tenths of a second for the saver to run; prints its pid.
 wait_for_saver() {
@@ -134,9 +141,13 @@ saver_window() {
   tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^\/p$/{n;p;q}'
 }
 
-# Pixels that are not black in window $1.
+# Pixels that are not black in window $1, from a raw 8-bit RGB screenshot.
 lit_pixels() {
-  import -window "$1" -colorspace gray -threshold 0 -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
+  if import -display "$display" -window "$1" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; then
+    od -An -v -tu1 -w3 "$work/shot.rgb" | awk '$1 + $2 + $3 > 0 { n++ } END { print n + 0 }'
+  else
+    echo 0
+  fi
 }
 
 # Activating starts the saver, and it draws into XScreenSaver's window.
@@ -156,7 +167,8 @@ check_activation() {
 
   window=$(saver_window "$pid" || true)
   lit=0
-  for _ in $(seq 50); do
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     lit=$(lit_pixels "$window")
     [ "$lit" -ge 200 ] && break
     sleep 0.2

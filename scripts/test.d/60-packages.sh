@@ -1,0 +1,100 @@
+# The packages: the Debian package and the Windows zip built with CPack and
+# checked, then the XScreenSaver daemon test against the built binary and
+# against the package installed on this machine.
+source "$(dirname "$0")/../lib.sh"
+cd "$VORLANTIS_ROOT"
+need_linux_build
+need_packages dpkg-dev lintian unzip xscreensaver imagemagick passwd util-linux procps
+
+packages=$VORLANTIS_ROOT/build/packages
+passed=0
+failed=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    printf 'PASS %s\n' "$what"
+    passed=$((passed + 1))
+  else
+    printf 'FAIL %s\n' "$what"
+    failed=$((failed + 1))
+  fi
+}
+
+# The earlier stages build both presets; build whatever is missing or stale.
+build_linux
+if ! grep -q '"name": *"windows"' CMakePresets.json; then
+  say "no windows preset in CMakePresets.json: cannot build the Windows zip"
+  exit 1
+fi
+need_packages g++-mingw-w64-i686
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+
+rm -rf "$packages"
+mkdir -p "$packages"
+say "building the Debian package"
+cpack -G DEB --config build/linux/CPackConfig.cmake -B "$packages" >/dev/null
+say "building the Windows zip"
+cpack -G ZIP --config build/windows/CPackConfig.cmake -B "$packages" >/dev/null
+rm -rf "$packages/_CPack_Packages"
+ls -l "$packages"
+
+# --- the Debian package
+debs=("$packages"/vorlantis_*_amd64.deb)
+deb=${debs[0]}
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+contents=$(dpkg-deb --contents "$deb")
+depends=$(dpkg-deb --field "$deb" Depends)
+
+has_entry() { grep -qE "^$1 +root/root .* \./$2\$" <<<"$contents"; }
+depends_on() { grep -qE "(^|, )$1( |,|\$)" <<<"$depends"; }
+no_dev_depends() { ! grep -q -- '-dev' <<<"$depends"; }
+lintian_clean() {
+  local report
+  report=$(lintian --fail-on error "$deb" 2>&1) || { printf '%s\n' "$report"; return 1; }
+  if [ -n "$report" ]; then printf '%s\n' "$report"; fi
+  ! grep -q '^E:' <<<"$report"
+}
+
+check "one package named vorlantis_<version>_amd64.deb" test "${#debs[@]}" -eq 1 -a -f "$deb"
+check "the binary is ./usr/bin/vorlantis, mode 0755" has_entry -rwxr-xr-x usr/bin/vorlantis
+check "the manual page is ./usr/share/man/man6/vorlantis.6.gz" has_entry -rw-r--r-- usr/share/man/man6/vorlantis.6.gz
+check "the XScreenSaver example is shipped" has_entry -rw-r--r-- usr/share/doc/vorlantis/xscreensaver.example
+check "Depends ($depends) lists libc6" depends_on libc6
+check "Depends lists libx11-6" depends_on libx11-6
+check "Depends lists libxrandr2" depends_on libxrandr2
+check "Depends holds no -dev package" no_dev_depends
+check "lintian reports no errors" lintian_clean
+
+# --- the Windows zip
+zips=("$packages"/vorlantis-*-win32.zip)
+zip=${zips[0]}
+unzip -l "$zip"
+listing=$(unzip -Z1 "$zip")
+zip_holds() { grep -qx "$1" <<<"$listing"; }
+is_windows_program() { [ "$(unzip -p "$zip" vorlantis.scr | head -c 2)" = MZ ]; }
+check "one zip named vorlantis-<version>-win32.zip" test "${#zips[@]}" -eq 1 -a -f "$zip"
+check "the zip holds vorlantis.scr" zip_holds vorlantis.scr
+check "vorlantis.scr is a Windows program" is_windows_program
+check "the zip holds the install note" zip_holds INSTALL-windows.txt
+
+# --- XScreenSaver with the built binary, then with the installed package
+check "XScreenSaver runs the built binary" tests/xscreensaver/run.sh build/linux/vorlantis
+
+# The package only has to show that it installs and runs: it is removed again.
+remove_package() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vorlantis >/dev/null 2>&1 || true
+}
+trap remove_package EXIT
+say "installing $deb on this machine"
+check "apt-get installs the package" as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
+check "man finds the manual page vorlantis(6)" test "$(man -w 6 vorlantis 2>/dev/null)" = /usr/share/man/man6/vorlantis.6.gz
+check "XScreenSaver runs the installed /usr/bin/vorlantis from the example settings" \
+  tests/xscreensaver/run.sh /usr/bin/vorlantis
+remove_package
+check "apt-get removes the package again" test ! -e /usr/bin/vorlantis
+
+printf '%d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]
