@@ -1,0 +1,383 @@
+// Figures of the X11 layer on a real X server: passes per second of one idle
+// pass of the saver's loop (PeekMessageA on an empty queue, then
+// PlotNextPoint) against a bare Xlib floor (XPending, then XDrawPoint), the
+// time from a key press to the loop meeting WM_QUIT for both, and the peak
+// resident memory of a full-screen run of the saver itself. It prints the
+// figures and judges nothing.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "saver_loop.h"
+#include "x11_layer.h"
+
+namespace {
+
+struct Options {
+  bool ownServer = false;
+  double seconds = 1.0;      // per throughput round
+  double saverSeconds = 3.0; // length of the full-screen run
+  int rounds = 10;
+  int keyTrials = 20;
+  std::string saver;
+};
+
+void Pause(double seconds) {
+  timespec pause = {};
+  pause.tv_sec = static_cast<time_t>(seconds);
+  pause.tv_nsec = static_cast<long>((seconds - pause.tv_sec) * 1e9);
+  nanosleep(&pause, nullptr);
+}
+
+std::string DefaultSaver() {
+  char path[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) {
+    return "vorlantis";
+  }
+  std::string self(path, static_cast<size_t>(length));
+  return self.substr(0, self.rfind('/') + 1) + "vorlantis";
+}
+
+bool ReadOptions(int argc, char **argv, Options &options) {
+  options.saver = DefaultSaver();
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (option == "--own-xvfb") {
+      options.ownServer = true;
+    } else if (option == "--seconds" && hasValue) {
+      options.seconds = std::atof(argv[++i]);
+    } else if (option == "--saver-seconds" && hasValue) {
+      options.saverSeconds = std::atof(argv[++i]);
+    } else if (option == "--rounds" && hasValue) {
+      options.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (option == "--key-trials" && hasValue) {
+      options.keyTrials = std::max(1, std::atoi(argv[++i]));
+    } else if (option == "--saver" && hasValue) {
+      options.saver = argv[++i];
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--own-xvfb] [--seconds S] [--rounds N] "
+                   "[--key-trials N] [--saver PATH] [--saver-seconds S]\n",
+                   argv[0]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A private Xvfb on a free display number, so the figures do not depend on
+// what else runs on the user's display.
+pid_t StartServer() {
+  int fds[2] = {-1, -1};
+  if (pipe(fds) != 0) {
+    return -1;
+  }
+  const pid_t server = fork();
+  if (server == 0) {
+    close(fds[0]);
+    // Its probing of display numbers is noise, not a finding.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+           "1024x768x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char number[32] = {};
+  size_t used = 0;
+  ssize_t got = 0;
+  while (used < sizeof number - 1 &&
+         (got = read(fds[0], number + used, sizeof number - 1 - used)) > 0) {
+    used += static_cast<size_t>(got);
+    if (std::memchr(number, '\n', used) != nullptr) {
+      break;
+    }
+  }
+  close(fds[0]);
+  if (server < 0 || used == 0) {
+    return -1;
+  }
+  const std::string display =
+      ":" + std::string(number, std::strcspn(number, "\n"));
+  setenv("DISPLAY", display.c_str(), 1);
+  return server;
+}
+
+void StopServer(pid_t server) {
+  if (server > 0) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
+}
+
+LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  if (message == WM_KEYDOWN) {
+    PostMessageA(window, WM_QUIT, 0, 0);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND OpenSaverWindow() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = BenchProc;
+  windowClass.hInstance = GetModuleHandleA(NULL);
+  windowClass.lpszClassName = "VorlantisBench";
+  RegisterClassA(&windowClass);
+  const HWND window = CreateWindowExA(
+      0, "VorlantisBench", "Vorlantis bench", WS_POPUP, 0, 0,
+      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
+      windowClass.hInstance, NULL);
+  if (window != NULL) {
+    ShowWindow(window, SW_SHOW);
+    ShowCursor(FALSE);
+  }
+  return window;
+}
+
+// The least any such loop can do: ask for input, draw one point.
+struct Floor {
+  Display *display = nullptr;
+  Window window = None;
+  GC gc = nullptr;
+  int width = 1;
+  int height = 1;
+  int x = 0;
+  int y = 0;
+};
+
+bool RunFloorLoop(Floor &floor, double until, long long &passes) {
+  passes = 0;
+  for (;;) {
+    if (XPending(floor.display) > 0) {
+      XEvent event = {};
+      XNextEvent(floor.display, &event);
+      if (event.type == KeyPress) {
+        return true;
+      }
+    } else {
+      XDrawPoint(floor.display, floor.window, floor.gc, floor.x, floor.y);
+      floor.x = (floor.x + 7) % floor.width;
+      floor.y = (floor.y + 3) % floor.height;
+    }
+    if ((++passes & 1023) == 0 && Now() >= until) {
+      return false;
+    }
+  }
+}
+
+void Drain() {
+  XSync(X11Display(), False);
+  MSG message = {};
+  while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+    DispatchMessageA(&message);
+  }
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Rounds of the two loops alternate, so that a busy machine slows both
+// alike; each round's ratio compares neighbours in time, and their median
+// is the figure that shrugs off a burst of load.
+void ReportThroughput(Floor &floor, const Options &options) {
+  std::vector<double> rates[2];
+  std::vector<double> ratios;
+  for (int round = 0; round < options.rounds; ++round) {
+    for (int which = 0; which < 2; ++which) {
+      Drain();
+      long long passes = 0;
+      const double start = Now();
+      if (which == 0) {
+        RunSaverLoop(start + options.seconds, passes);
+      } else {
+        RunFloorLoop(floor, start + options.seconds, passes);
+      }
+      rates[which].push_back(passes / (Now() - start));
+    }
+    ratios.push_back(rates[0].back() / std::max(1.0, rates[1].back()));
+  }
+  const double real = *std::max_element(rates[0].begin(), rates[0].end());
+  const double bare = *std::max_element(rates[1].begin(), rates[1].end());
+  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
+              "floor %.0f\n",
+              options.rounds, real, bare);
+  std::printf("real loop / floor, median of the paired rounds: %.3f "
+              "(goal >= 0.9)\n",
+              Median(ratios));
+}
+
+// From the moment the key is sent until the loop has met the end.
+double KeyLatency(Display *injector, KeyCode key, bool real, Floor &floor) {
+  Drain();
+  const double start = Now();
+  XTestFakeKeyEvent(injector, key, True, 0);
+  XFlush(injector);
+  long long passes = 0;
+  const bool ended = real ? RunSaverLoop(start + 5, passes)
+                          : RunFloorLoop(floor, start + 5, passes);
+  const double latency = Now() - start;
+  XTestFakeKeyEvent(injector, key, False, 0);
+  XSync(injector, False);
+  return ended ? latency : -1;
+}
+
+void ReportKeyLatency(Floor &floor, const Options &options) {
+  Display *injector = XOpenDisplay(nullptr);
+  int event = 0;
+  int error = 0;
+  int major = 0;
+  int minor = 0;
+  if (injector == nullptr ||
+      !XTestQueryExtension(injector, &event, &error, &major, &minor)) {
+    std::printf("key-press latency: no XTest on this display\n");
+    return;
+  }
+  const KeyCode key = XKeysymToKeycode(injector, XK_a);
+  std::vector<double> latency[2];
+  for (int trial = 0; trial < options.keyTrials; ++trial) {
+    latency[0].push_back(KeyLatency(injector, key, true, floor));
+    latency[1].push_back(KeyLatency(injector, key, false, floor));
+  }
+  XCloseDisplay(injector);
+  std::printf("key press to WM_QUIT (median of %d): real loop %.0f us, "
+              "floor %.0f us\n",
+              options.keyTrials, Median(latency[0]) * 1e6,
+              Median(latency[1]) * 1e6);
+}
+
+long PeakResidentKiB(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmHWM:") == 0) {
+      return std::atol(line.c_str() + 6);
+    }
+  }
+  return -1;
+}
+
+bool SaverShown(Display *display) {
+  const HWND found = FindWindowA(NULL, "Vorlantis");
+  XWindowAttributes attributes = {};
+  return found != NULL &&
+         XGetWindowAttributes(display, x11::WindowOf(found), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+// Waits for the child to end; its status, or -1 if it had to be killed.
+int AwaitEnd(pid_t child, double seconds) {
+  const double until = Now() + seconds;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (Now() > until) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    Pause(0.001);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ReportSaverRun(const Options &options) {
+  if (access(options.saver.c_str(), X_OK) != 0) {
+    std::printf("full-screen run: %s not found, skipped\n",
+                options.saver.c_str());
+    return;
+  }
+  const pid_t saver = fork();
+  if (saver == 0) {
+    execl(options.saver.c_str(), options.saver.c_str(), "/s",
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  Display *display = X11Display();
+  const double shownBy = Now() + 5;
+  while (!SaverShown(display) && Now() < shownBy) {
+    Pause(0.01);
+  }
+  Pause(options.saverSeconds);
+  const long peak = PeakResidentKiB(saver);
+  Display *injector = XOpenDisplay(nullptr);
+  const KeyCode key = XKeysymToKeycode(injector, XK_a);
+  const double pressed = Now();
+  XTestFakeKeyEvent(injector, key, True, 0);
+  XTestFakeKeyEvent(injector, key, False, 0);
+  XFlush(injector);
+  const int status = AwaitEnd(saver, 5);
+  const double ended = Now() - pressed;
+  XCloseDisplay(injector);
+  std::printf("full-screen run of %.1f s: peak resident memory %ld KiB "
+              "(goal <= 8192 KiB); a key ended it in %.1f ms, status %d\n",
+              options.saverSeconds, peak, ended * 1e3, status);
+}
+
+int RunBenchmarks(const Options &options) {
+  if (!x11::OpenDisplay()) {
+    std::fprintf(stderr, "vorlantis-bench-x11: cannot open the display\n");
+    return 1;
+  }
+  const HWND window = OpenSaverWindow();
+  if (window == NULL) {
+    std::fprintf(stderr, "vorlantis-bench-x11: cannot create a window\n");
+    return 1;
+  }
+  BindSaver(window, GetSystemMetrics(SM_CXSCREEN),
+            GetSystemMetrics(SM_CYSCREEN));
+  Floor floor;
+  floor.display = X11Display();
+  floor.window = x11::WindowOf(window);
+  floor.gc = XCreateGC(floor.display, floor.window, 0, nullptr);
+  XSetForeground(floor.display, floor.gc, 0xC0C0C0);
+  floor.width = std::max(1, GetSystemMetrics(SM_CXSCREEN));
+  floor.height = std::max(1, GetSystemMetrics(SM_CYSCREEN));
+  ReportThroughput(floor, options);
+  ReportKeyLatency(floor, options);
+  XFreeGC(floor.display, floor.gc);
+  UnbindSaver();
+  // Our window's grabs would keep the saver's key from reaching it.
+  DestroyWindow(window);
+  XSync(X11Display(), False);
+  ReportSaverRun(options);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  Options options;
+  if (!ReadOptions(argc, argv, options)) {
+    return 2;
+  }
+  pid_t server = -1;
+  if (options.ownServer || std::getenv("DISPLAY") == nullptr) {
+    server = StartServer();
+    if (server < 0) {
+      std::fprintf(stderr, "vorlantis-bench-x11: cannot start Xvfb\n");
+      return 1;
+    }
+  }
+  const int status = RunBenchmarks(options);
+  StopServer(server);
+  return status;
+}
