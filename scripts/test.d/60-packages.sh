@@ -40,6 +40,17 @@ cpack -G ZIP --config build/windows/CPackConfig.cmake -B "$packages" >/dev/null
 rm -rf "$packages/_CPack_Packages"
 ls -l "$packages"
 
+# --- cmake --install, the way to install without a package
+staged=$(mktemp -d)
+cmake --install build/linux --prefix "$staged/linux" >/dev/null
+cmake --install build/windows --prefix "$staged/windows" >/dev/null
+check "cmake --install puts vorlantis in bin/" test -x "$staged/linux/bin/vorlantis"
+check "cmake --install puts the manual page in share/man/man6/" \
+  test -f "$staged/linux/share/man/man6/vorlantis.6.gz"
+check "cmake --install of the Windows build puts vorlantis.scr at the top" \
+  test -f "$staged/windows/vorlantis.scr" -a -f "$staged/windows/INSTALL-windows.txt"
+rm -rf "$staged"
+
 # --- the Debian package
 debs=("$packages"/vorlantis_*_amd64.deb)
 deb=${debs[0]}
@@ -89,7 +100,11 @@ remove_package() {
 }
 trap remove_package EXIT
 say "installing $deb on this machine"
-check "apt-get installs the package" as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
+install_package() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$packages/apt.log" 2>&1 ||
+    { cat "$packages/apt.log"; return 1; }
+}
+check "apt-get installs the package" install_package
 check "man finds the manual page vorlantis(6)" test "$(man -w 6 vorlantis 2>/dev/null)" = /usr/share/man/man6/vorlantis.6.gz
 check "XScreenSaver runs the installed /usr/bin/vorlantis from the example settings" \
   tests/xscreensaver/run.sh /usr/bin/vorlantis
