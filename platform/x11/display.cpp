@@ -1,6 +1,7 @@
 // The display connection, its error handling and the primary monitor.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,6 +87,9 @@ bool OpenDisplay() {
   }
   XSetErrorHandler(IgnoreError);
   XSetIOErrorHandler(LoseConnection);
+  // A write to a dead server must fail with EPIPE and so reach the handler
+  // above, rather than kill the saver with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   TheDisplay = XOpenDisplay(nullptr);
   if (TheDisplay == nullptr) {
     return false;
