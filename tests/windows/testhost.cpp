@@ -34,22 +34,46 @@ void PrintLine(const std::string &line) {
   std::fflush(stdout);
 }
 
-// Non-black pixels in the window's client area, read through its own device
-// context, so the count is what the saver drew into that window.
+// Non-black pixels in the window's client area as the screen shows it. The
+// copy comes from the screen, not from the window's own device context:
+// Wine keeps a process's drawing on its own windows in a private surface,
+// so another process's drawing into this window is only on the screen.
 long CountLitPixels(HWND window) {
   RECT client = {0, 0, 0, 0};
   GetClientRect(window, &client);
-  HDC dc = GetDC(window);
+  POINT origin = {client.left, client.top};
+  ClientToScreen(window, &origin);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height; // top-down rows
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void *bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC copy = CreateCompatibleDC(screen);
+  HBITMAP bitmap =
+      CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+
   long lit = 0;
-  for (LONG y = client.top; y < client.bottom; ++y) {
-    for (LONG x = client.left; x < client.right; ++x) {
-      const COLORREF color = GetPixel(dc, x, y);
-      if (color != CLR_INVALID && (color & 0x00FFFFFF) != 0) {
-        ++lit;
-      }
+  const DWORD *pixel = static_cast<const DWORD *>(bits);
+  for (long i = 0; pixel != nullptr && i < static_cast<long>(width) * height;
+       ++i) {
+    if ((pixel[i] & 0x00FFFFFF) != 0) {
+      ++lit;
     }
   }
-  ReleaseDC(window, dc);
+  SelectObject(copy, previous);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+  ReleaseDC(nullptr, screen);
   return lit;
 }
 
@@ -148,9 +172,14 @@ int PrintMetrics() {
   return 0;
 }
 
+int WaitForever() {
+  Sleep(INFINITE);
+  return 0;
+}
+
 int Usage() {
   std::fputs("usage: testhost host <seconds> | find <title> | box-text <title>"
-             " | press-ok <title> | metrics\n",
+             " | press-ok <title> | metrics | idle\n",
              stderr);
   return 2;
 }
@@ -173,6 +202,9 @@ int main(int argc, char **argv) {
   }
   if (command == "metrics" && argc == 2) {
     return PrintMetrics();
+  }
+  if (command == "idle" && argc == 2) {
+    return WaitForever();
   }
   return Usage();
 }

@@ -25,7 +25,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 [ -f "$state/display" ] && export DISPLAY=":$(cat "$state/display")"
 
-log() { printf '%s\n' "$*" >&2; }
+log() { printf '[%ss] %s\n' "$SECONDS" "$*" >&2; }
 fail() {
   log "FAIL: $*"
   exit 1
@@ -46,7 +46,8 @@ trap stop_started EXIT
 # saver_pid.
 saver_pid=0
 start_saver() {
-  wine "$scr" "$@" >"$state/saver.out" 2>&1 &
+  [ -f "$scr" ] || fail "no saver at $scr"
+  wine "$scr" "$@" </dev/null >"$state/saver.out" 2>&1 &
   saver_pid=$!
   started+=("$saver_pid")
 }
@@ -90,13 +91,23 @@ wait_for_x_window() {
   fail "no X window named '$name' within ${limit}s"
 }
 
+# Runs the test host with the given arguments, bounded; prints its answer.
+# Its output goes through a file so that nothing Wine starts can hold this
+# script's output open.
+host_says() {
+  timeout -k 5 60 wine "$testhost" "$@" </dev/null >"$state/host-answer" 2>/dev/null
+  local status=$?
+  tr -d '\r' <"$state/host-answer"
+  return "$status"
+}
+
 # What the test host says about the top-level Windows window titled $1,
 # waiting up to $2 seconds for it to exist.
 win_window=""
 wait_for_win_window() {
   local title=$1 limit=$2 waited=0
   while [ "$waited" -lt "$limit" ]; do
-    win_window=$(timeout 30 wine "$testhost" find "$title" 2>/dev/null | tr -d '\r')
+    win_window=$(host_says find "$title")
     [ -n "$win_window" ] && return 0
     sleep 1
     waited=$((waited + 1))
@@ -124,32 +135,50 @@ expect_covers_screen() {
   log "window covers the screen: $geometry"
 }
 
-# Points keep appearing: the count of lit pixels is positive and grows.
+# Points keep appearing: the count of lit pixels rises between two looks a
+# second apart. Some patterns settle on a handful of pixels for a while, so
+# keep looking until a new pattern starts.
 expect_points_growing() {
-  local first second
-  sleep 2
-  first=$(lit_pixels)
-  sleep 3
-  second=$(lit_pixels)
-  log "lit pixels: $first, then $second"
-  [ "$first" -gt 0 ] || fail "no points drawn"
-  [ "$second" -gt "$first" ] || fail "the picture does not grow"
+  local previous counts="" count looks=0
+  previous=$(lit_pixels)
+  while [ "$looks" -lt 30 ]; do
+    sleep 1
+    count=$(lit_pixels)
+    counts="$counts $count"
+    if [ "$count" -gt "$previous" ]; then
+      log "lit pixels grew from $previous to $count"
+      return 0
+    fi
+    previous=$count
+    looks=$((looks + 1))
+  done
+  fail "the picture never grew; lit pixels:$counts"
 }
 
-# A key press on the saver window ends the run.
+# A key press on X window $1 of the saver process $2. The pointer stays
+# where it is: moving it would end the run by itself.
 press_key_on() {
-  xdotool mousemove --sync 1 1 2>/dev/null
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers shift
+  xdotool windowfocus "$1" 2>/dev/null
+  # Taking the focus alone must not end the run.
+  sleep 1
+  kill -0 "$2" 2>/dev/null || fail "the run ended before any key"
+  xdotool key shift
 }
 
 # A full-screen run with the given arguments: window, points, end by a key.
 run_full_screen() {
   start_saver "$@"
   wait_for_x_window Vorlantis 60
+  log "saver window on the screen"
   expect_covers_screen "$x_window"
+  # Windows' own view: the saver's top-level window, shown, over the whole
+  # primary screen in true pixels.
+  wait_for_win_window Vorlantis 30
+  [ "${win_window#* }" = "visible 0 0 $screen_width $screen_height" ] ||
+    fail "the saver's window is $win_window"
   expect_points_growing
-  press_key_on "$x_window"
+  press_key_on "$x_window" "$saver_pid"
+  log "key pressed"
   expect_exit "$saver_pid" 30 0
 }
 
@@ -175,10 +204,12 @@ setup() {
   rm -rf "$WINEPREFIX"
   log "making a 32-bit Wine prefix in $WINEPREFIX (this takes a while)"
   timeout -k 10 240 wineboot -i >"$state/wineboot.log" 2>&1 || fail "wineboot failed"
-  # One wineserver for the whole run keeps each start quick.
+  # One wineserver for the whole run keeps each start quick, and a program
+  # that stays up keeps Wine's services running: started afresh by a test,
+  # they would inherit its output and hold it open after the test ends.
   wineserver -p >/dev/null 2>&1
-  timeout 60 wineserver -w || true
-  wineserver -p >/dev/null 2>&1
+  wine "$testhost" idle </dev/null >"$state/services.log" 2>&1 &
+  echo $! >"$state/idle.pid"
   log "prefix ready"
 }
 
@@ -194,7 +225,10 @@ teardown_quietly() {
 }
 
 unit() {
-  timeout -k 5 150 wine "$1"
+  timeout -k 5 150 wine "$1" </dev/null >"$state/unit.out" 2>&1
+  local status=$?
+  tr -d '\r' <"$state/unit.out"
+  return "$status"
 }
 
 fullscreen_slash_s() { run_full_screen /s; }
@@ -210,13 +244,13 @@ second_start() {
   start_saver /s
   expect_exit "$saver_pid" 60 0
   kill -0 "$first" 2>/dev/null || fail "the first run ended too"
-  press_key_on "$x_window"
+  press_key_on "$x_window" "$first"
   expect_exit "$first" 30 0
 }
 
 expect_box_text() {
   local text
-  text=$(timeout 30 wine "$testhost" box-text "About Ombrix" | tr -d '\r')
+  text=$(host_says box-text "About Ombrix")
   log "box text: $(printf '%s' "$text" | tr '\n' '|')"
   printf '%s\n' "$text" | grep -qxF "Sorry, No Display Properties..." ||
     fail "the box does not say it has no properties"
@@ -232,7 +266,7 @@ configure() {
   local box_pid=$saver_pid
   start_saver /s
   expect_exit "$saver_pid" 60 0
-  xdotool windowfocus --sync "$x_window" 2>/dev/null
+  xdotool windowfocus "$x_window" 2>/dev/null
   xdotool key Return
   expect_exit "$box_pid" 30 0
 }
@@ -242,7 +276,7 @@ configure_with_handle() {
   start_saver /c:1234
   wait_for_win_window "About Ombrix" 60
   expect_box_text
-  timeout 30 wine "$testhost" press-ok "About Ombrix" || fail "could not press OK"
+  host_says press-ok "About Ombrix" || fail "could not press OK"
   expect_exit "$saver_pid" 30 0
 }
 
@@ -250,7 +284,7 @@ configure_with_handle() {
 # that window is destroyed.
 preview() {
   local handle="" waited=0
-  timeout -k 5 120 wine "$testhost" host 12 >"$state/host.out" 2>&1 &
+  timeout -k 5 120 wine "$testhost" host 12 </dev/null >"$state/host.out" 2>&1 &
   local host_pid=$!
   started+=("$host_pid")
   while [ -z "$handle" ]; do
@@ -270,21 +304,32 @@ preview() {
   expect_exit "$saver_pid" 30 0
 }
 
-# A preview handle that names no window ends the process at once, status 1.
+# A preview handle that names no window ends the process at once, status 1:
+# a number that is no handle, 0, and the handle-less /p:456.
 preview_not_a_window() {
-  start_saver /p 12345
-  expect_exit "$saver_pid" 60 1
+  local arguments
+  for arguments in "/p 12345" "/p 0" "/p:456"; do
+    log "saver $arguments"
+    # shellcheck disable=SC2086
+    start_saver $arguments
+    expect_exit "$saver_pid" 60 1
+    # Wine also ends with status 1 when it cannot start a program at all.
+    ! grep -q "could not be started" "$state/saver.out" || fail "Wine did not start the saver"
+  done
+}
+
+set_log_pixels() {
+  timeout -k 5 60 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD \
+    /d "$1" /f </dev/null >/dev/null 2>&1
 }
 
 # At 150 % scaling the DPI-aware saver still covers the whole screen in
 # true pixels.
 dpi_scaled() {
-  timeout 60 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f \
-    >/dev/null 2>&1 || fail "could not set the scaling"
+  set_log_pixels 144 || fail "could not set the scaling"
   local result=0
   (run_full_screen /s) || result=1
-  timeout 60 wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 96 /f \
-    >/dev/null 2>&1
+  set_log_pixels 96
   [ "$result" -eq 0 ] || fail "full-screen run at 150 % failed"
 }
 
