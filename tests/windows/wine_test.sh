@@ -324,7 +324,9 @@ set_log_pixels() {
 }
 
 # At 150 % scaling the DPI-aware saver still covers the whole screen in
-# true pixels.
+# true pixels. Wine reports true pixels to every program, aware or not, so
+# this shows that a scaled desktop changes nothing for the saver; that the
+# manifest declares the awareness Windows needs is the binary check's part.
 dpi_scaled() {
   set_log_pixels 144 || fail "could not set the scaling"
   local result=0
