@@ -100,7 +100,7 @@ typedef struct tagSYSTEMTIME {
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 
 #define RGB(r, g, b)                                                           \
-  ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) |                        \
+  ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) |                         \
               (((DWORD)(BYTE)(b)) << 16)))
 
 // Window messages.
@@ -180,8 +180,8 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 
 // USER: the message queue.
-BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin,
-                         UINT filterMax, UINT removeFlags);
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
+                         UINT removeFlags);
 BOOL WINAPI TranslateMessage(const MSG *msg);
 LRESULT WINAPI DispatchMessageA(const MSG *msg);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,

@@ -91,6 +91,28 @@ check "the zip holds vorlantis.scr" zip_holds vorlantis.scr
 check "vorlantis.scr is a Windows program" is_windows_program
 check "the zip holds the install note" zip_holds INSTALL-windows.txt
 
+# --- the zip's saver installed the documented way, started as the settings do
+# Copied into the system folder of a fresh Wine prefix, then started with
+# every command form the display settings use.
+need_packages wine wine32:i386 xvfb xauth xdotool x11-utils unzip
+wine_state=$packages/wine
+installed_scr=$wine_state/prefix/drive_c/windows/system32/vorlantis.scr
+wine_driver() {
+  VORLANTIS_WINE_STATE=$wine_state VORLANTIS_SCR=$installed_scr \
+    VORLANTIS_TESTHOST=$VORLANTIS_ROOT/build/windows/testhost.exe \
+    timeout -k 10 300 bash tests/windows/wine_test.sh "$@"
+}
+install_scr() { unzip -o -q "$zip" vorlantis.scr -d "$(dirname "$installed_scr")"; }
+if check "a private Wine prefix for the installed saver" wine_driver setup; then
+  check "the zip's vorlantis.scr installs into C:\\windows\\system32" install_scr
+  check "the installed saver runs full screen from /s" wine_driver fullscreen_slash_s
+  check "the installed saver runs full screen with no argument" wine_driver fullscreen_no_argument
+  check "the installed saver previews from /p <hwnd>" wine_driver preview
+  check "the installed saver shows its box from /c:<hwnd>" wine_driver configure_with_handle
+fi
+wine_driver teardown
+rm -rf "$wine_state"
+
 # --- XScreenSaver with the built binary, then with the installed package
 check "XScreenSaver runs the built binary" tests/xscreensaver/run.sh build/linux/vorlantis
 
