@@ -102,7 +102,7 @@ std::int32_t PixelFrom(Real scaled, std::int32_t center) {
 void StepAndPlot() {
   const Real x = PosX;
   const Real y = PosY;
-  const Real kick = Amplitude * std::sin(Frequency * x + 0.5L) - Damping * x;
+  const Real kick = Amplitude * Sine(Frequency * x + 0.5L) - Damping * x;
   const Real nextX = x * TurnCos - (y + kick) * TurnSin;
   const Real nextY = x * TurnSin + (y + kick) * TurnCos;
   const Real sphereLimit = static_cast<Real>(60 * SurfaceWidth);

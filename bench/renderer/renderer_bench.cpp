@@ -39,7 +39,7 @@ bool FloorSteps(const Pattern &p, int steps) {
   bool inside = true;
   for (int step = 0; step < steps; ++step) {
     const Real kick =
-        p.amplitude * std::sin(p.frequency * x + 0.5L) - p.damping * x;
+        p.amplitude * Sine(p.frequency * x + 0.5L) - p.damping * x;
     const Real nextX = x * p.turnCos - (y + kick) * p.turnSin;
     const Real nextY = x * p.turnSin + (y + kick) * p.turnCos;
     const Real limit = static_cast<Real>(60 * width);
@@ -123,8 +123,8 @@ void BM_PlotNextPoint(benchmark::State &state) {
 
 // Repeated and interleaved, so that a burst of load on the machine hits
 // both sides alike; the ratio is taken between the fastest repetitions.
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_PlotNextPoint)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_PlotNextPoint)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 // Prints the usual table, then the ratio of the two per-step times.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,36 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
   for (const auto &c : cases) {
     EXPECT_EQ(Round(c.x), c.rounded) << static_cast<double>(c.x);
   }
+}
+
+// The kick's sine agrees with the library's to the last place or one unit
+// beyond it, on both sides of every quarter turn and far out.
+TEST(Sine, AgreesWithTheLibraryWithinAUnitInTheLastPlace) {
+  const Real quarter = 1.5707963267948966192L;
+  std::vector<Real> arguments = {0.0L,    0.5L,     -0.5L,       1e-30L,
+                                 4000.0L, -4000.0L, 123456.789L, 0x1p29L};
+  for (int turns = -12; turns <= 12; ++turns) {
+    for (const Real offset : {-1e-3L, -1e-12L, 0.0L, 1e-12L, 1e-3L, 0.7L}) {
+      arguments.push_back(turns * quarter + offset);
+    }
+  }
+  SeedRandom(42);
+  for (int i = 0; i < 20000; ++i) {
+    arguments.push_back((Random() - 0.5L) * 4000.0L);
+  }
+  for (const Real x : arguments) {
+    const Real expected = std::sin(x);
+    const Real unit = std::fabs(std::nextafter(expected, 2.0L) - expected);
+    EXPECT_LE(std::fabs(Sine(x) - expected), unit) << static_cast<double>(x);
+  }
+}
+
+TEST(Sine, LeavesHugeAndNonNumbersToTheLibrary) {
+  for (const Real x : {0x1p40L, -0x1p62L, 1e300L}) {
+    EXPECT_EQ(Sine(x), std::sin(x));
+  }
+  EXPECT_TRUE(std::isnan(Sine(std::nanl(""))));
+  EXPECT_TRUE(std::isnan(Sine(HUGE_VALL)));
 }
 
 TEST(SymmetryFor, Thresholds) {

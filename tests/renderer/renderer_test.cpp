@@ -205,7 +205,7 @@ TEST_F(RendererTest, QuarterTurn) {
   PointCount = 1;
   const Real x = PosX;
   const Real y = PosY;
-  const Real kick = Amplitude * std::sin(Frequency * x + 0.5L) - Damping * x;
+  const Real kick = Amplitude * Sine(Frequency * x + 0.5L) - Damping * x;
   PlotNextPoint();
   EXPECT_EQ(Kick, kick);
   EXPECT_NEAR(static_cast<double>(NextX), static_cast<double>(-(y + kick)),

@@ -10,9 +10,9 @@
 #include <sys/wait.h>
 #include <vector>
 
-namespace {
+#include "pattern_math.h"
 
-typedef long double Real;
+namespace {
 
 constexpr Real FullTurn = 6.283185307179586477L;
 
@@ -111,7 +111,7 @@ struct Step {
 
 Step Advance(const Model &m, const Area &area) {
   const Real kick =
-      m.amplitude * std::sin(m.frequency * m.x + 0.5L) - m.damping * m.x;
+      m.amplitude * Sine(m.frequency * m.x + 0.5L) - m.damping * m.x;
   Step step = {0, 0, 0, 0, false};
   step.nextX = m.x * m.turnCos - (m.y + kick) * m.turnSin;
   step.nextY = m.x * m.turnSin + (m.y + kick) * m.turnCos;
