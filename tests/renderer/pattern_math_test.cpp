@@ -2,12 +2,23 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "pattern_math.h"
 #include "random.h"
 
 namespace {
+
+// Patterns depend on every bit of the arithmetic: a runtime that switched
+// the FPU to double precision would quietly change every picture.
+TEST(Real, CarriesSixtyFourSignificandBitsAtRunTime) {
+  EXPECT_EQ(std::numeric_limits<Real>::digits, 64);
+  volatile Real one = 1.0L;
+  volatile Real lastBit = 0x1p-63L;
+  const Real sum = one + lastBit;
+  EXPECT_NE(sum, one);
+}
 
 TEST(Round, HalvesGoToTheEvenNeighbour) {
   const struct {
