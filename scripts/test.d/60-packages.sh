@@ -4,7 +4,7 @@
 source "$(dirname "$0")/../lib.sh"
 cd "$VORLANTIS_ROOT"
 need_linux_build
-need_packages dpkg-dev lintian unzip xscreensaver imagemagick passwd util-linux procps
+need_packages dpkg-dev lintian unzip xscreensaver imagemagick passwd util-linux procps man-db
 
 packages=$VORLANTIS_ROOT/build/packages
 passed=0
