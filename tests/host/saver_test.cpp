@@ -20,13 +20,10 @@ const std::vector<std::string> HostCalls = {
     "IsWindow",       "SetParent",        "ShowWindow",      "ShowCursor",
     "GetDC",          "MessageBoxA"};
 
-using StartUpTest = SaverFixture;
-
-TEST_F(StartUpTest, FullScreenCallsComeInOrder) {
-  recording::ScriptMessage(50, NULL, WM_KEYDOWN, 'A', 0);
-  EXPECT_EQ(RunSaver("saver.scr /s"), 0);
-  EXPECT_FALSE(recording::BudgetExhausted());
-  const std::vector<std::string> expected = {
+// Every start that gets past the single-instance test begins alike: the
+// class, the screen size, the hidden window, then the command line.
+std::vector<std::string> WithCommonStartUp(std::vector<std::string> rest) {
+  std::vector<std::string> calls = {
       "FindWindowA NULL \"Vorlantis\"",
       "LoadIconA 0 #32512",
       "LoadCursorA 0 #32512",
@@ -37,9 +34,19 @@ TEST_F(StartUpTest, FullScreenCallsComeInOrder) {
       "CreateWindowExA 0x00000000 \"Vorlantis\" \"Vorlantis\" 0x80000000 0 0 "
       "320 240 0",
       "GetCommandLineA",
-      "ShowWindow 2 10",
-      "ShowCursor 0",
-      "GetDC 2"};
+  };
+  calls.insert(calls.end(), rest.begin(), rest.end());
+  return calls;
+}
+
+using StartUpTest = SaverFixture;
+
+TEST_F(StartUpTest, FullScreenCallsComeInOrder) {
+  recording::ScriptMessage(50, NULL, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(RunSaver("saver.scr /s"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  const std::vector<std::string> expected =
+      WithCommonStartUp({"ShowWindow 2 10", "ShowCursor 0", "GetDC 2"});
   EXPECT_EQ(StartUpCalls(HostCalls), expected);
   // The renderer was bound to the saver window at the screen's size.
   EXPECT_EQ(TargetWindow, SaverWindowHandle);
@@ -253,22 +260,9 @@ TEST_F(PreviewTest, DrawsIntoTheHostWindowUntilItIsDestroyed) {
   EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
   EXPECT_FALSE(recording::BudgetExhausted());
   EXPECT_EQ(recording::IdlePasses(), 500);
-  const std::vector<std::string> expected = {
-      "FindWindowA NULL \"Vorlantis\"",
-      "LoadIconA 0 #32512",
-      "LoadCursorA 0 #32512",
-      "GetStockObject 4",
-      "RegisterClassA \"Vorlantis\"",
-      "GetSystemMetrics 0",
-      "GetSystemMetrics 1",
-      "CreateWindowExA 0x00000000 \"Vorlantis\" \"Vorlantis\" 0x80000000 0 0 "
-      "320 240 0",
-      "GetCommandLineA",
-      "IsWindow 1",
-      "SetParent 2 1",
-      "ShowWindow 1 10",
-      "ShowCursor 0",
-      "GetDC 1"};
+  const std::vector<std::string> expected =
+      WithCommonStartUp({"IsWindow 1", "SetParent 2 1", "ShowWindow 1 10",
+                         "ShowCursor 0", "GetDC 1"});
   EXPECT_EQ(StartUpCalls(HostCalls), expected);
   EXPECT_EQ(TargetWindow, PreviewHost);
   EXPECT_GT(recording::LitPixels(PreviewHost), 0);
@@ -475,18 +469,7 @@ TEST_F(BadPreviewTest, ChecksTheHandleBeforeTouchingAnything) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunSaver("saver.scr /p:1"), 1);
   ::testing::internal::GetCapturedStderr();
-  const std::vector<std::string> expected = {
-      "FindWindowA NULL \"Vorlantis\"",
-      "LoadIconA 0 #32512",
-      "LoadCursorA 0 #32512",
-      "GetStockObject 4",
-      "RegisterClassA \"Vorlantis\"",
-      "GetSystemMetrics 0",
-      "GetSystemMetrics 1",
-      "CreateWindowExA 0x00000000 \"Vorlantis\" \"Vorlantis\" 0x80000000 0 0 "
-      "320 240 0",
-      "GetCommandLineA",
-      "IsWindow 0"};
+  const std::vector<std::string> expected = WithCommonStartUp({"IsWindow 0"});
   EXPECT_EQ(StartUpCalls(HostCalls), expected);
 }
 
