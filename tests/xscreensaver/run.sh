@@ -180,10 +180,24 @@ check_activation() {
   fi
 }
 
-# Deactivating ends the saver within a second and leaves nothing behind.
+# Waits up to $2 tenths of a second for XScreenSaver to say it is killing
+# process $1. Its own helper can be slow to get there (seen: two seconds
+# after a quick activate-deactivate), which is not the saver's time.
+wait_for_kill_order() {
+  for _ in $(seq "$2"); do
+    grep -q "killing pid $1 " "$daemon_log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Deactivating ends the saver within a second of XScreenSaver telling it to
+# end, and leaves nothing behind.
 check_deactivation() {
-  local round=$1 left
+  local round=$1 left pid
+  pid=$(saver_pids | head -n 1)
   as_user xscreensaver-command -deactivate >/dev/null
+  wait_for_kill_order "$pid" 100 || true
   if wait_for_no_saver 10; then
     left=$(xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true)
     if [ "$left" -eq 0 ]; then
