@@ -74,6 +74,17 @@ protected:
     return recording::LogOf(name).size();
   }
 
+  // Nothing shown, nothing drawn anywhere, no loop.
+  static void ExpectNoRun() {
+    EXPECT_EQ(Count("ShowWindow"), 0u);
+    EXPECT_EQ(Count("ShowCursor"), 0u);
+    EXPECT_EQ(Count("GetDC"), 0u);
+    EXPECT_EQ(Count("PatBlt"), 0u);
+    EXPECT_EQ(Count("SetPixel"), 0u);
+    EXPECT_EQ(Count("PeekMessageA"), 0u);
+    EXPECT_EQ(recording::LitPixels(NULL), 0);
+  }
+
   static bool Logged(const std::string &line) {
     for (const std::string &logged : recording::Log()) {
       if (logged == line) {

@@ -359,17 +359,6 @@ protected:
     EXPECT_EQ(stderr_.size() - suffix.size(), stderr_.rfind(suffix)) << stderr_;
   }
 
-  // Nothing shown, nothing drawn anywhere, no loop.
-  static void ExpectNoRun() {
-    EXPECT_EQ(Count("ShowWindow"), 0u);
-    EXPECT_EQ(Count("ShowCursor"), 0u);
-    EXPECT_EQ(Count("GetDC"), 0u);
-    EXPECT_EQ(Count("PatBlt"), 0u);
-    EXPECT_EQ(Count("SetPixel"), 0u);
-    EXPECT_EQ(Count("PeekMessageA"), 0u);
-    EXPECT_EQ(recording::LitPixels(NULL), 0);
-  }
-
   int status_ = -1;
   std::string stderr_;
 };
@@ -516,11 +505,7 @@ TEST_F(FailedWindowTest, EndsWithFailureBeforeTheModeIsRead) {
     EXPECT_EQ(Count("CreateWindowExA"), 1u);
     EXPECT_EQ(Count("GetCommandLineA"), 0u);
     EXPECT_EQ(Count("MessageBoxA"), 0u);
-    EXPECT_EQ(Count("ShowWindow"), 0u);
-    EXPECT_EQ(Count("ShowCursor"), 0u);
-    EXPECT_EQ(Count("GetDC"), 0u);
-    EXPECT_EQ(Count("PatBlt"), 0u);
-    EXPECT_EQ(recording::LitPixels(NULL), 0);
+    ExpectNoRun();
     recording::Reset();
   }
 }

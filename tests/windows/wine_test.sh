@@ -78,17 +78,27 @@ expect_exit() {
 
 # The X window id of the first window whose name is exactly $1, waiting up
 # to $2 seconds for it to be mapped.
-x_window=""
-wait_for_x_window() {
-  local name=$1 limit=$2 waited=0
-  x_window=""
+# Asks "$@" once a second, up to $1 seconds, until it prints something;
+# sets found to that answer, or fails with $2.
+found=""
+poll_until_found() {
+  local limit=$1 failure=$2 waited=0
+  shift 2
   while [ "$waited" -lt "$limit" ]; do
-    x_window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-    [ -n "$x_window" ] && return 0
+    found=$("$@")
+    [ -n "$found" ] && return 0
     sleep 1
     waited=$((waited + 1))
   done
-  fail "no X window named '$name' within ${limit}s"
+  fail "$failure within ${limit}s"
+}
+
+visible_x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+x_window=""
+wait_for_x_window() {
+  poll_until_found "$2" "no X window named '$1'" visible_x_window "$1"
+  x_window=$found
 }
 
 # Runs the test host with the given arguments, bounded; prints its answer.
@@ -105,14 +115,8 @@ host_says() {
 # waiting up to $2 seconds for it to exist.
 win_window=""
 wait_for_win_window() {
-  local title=$1 limit=$2 waited=0
-  while [ "$waited" -lt "$limit" ]; do
-    win_window=$(host_says find "$title")
-    [ -n "$win_window" ] && return 0
-    sleep 1
-    waited=$((waited + 1))
-  done
-  fail "no window titled '$title' within ${limit}s"
+  poll_until_found "$2" "no window titled '$1'" host_says find "$1"
+  win_window=$found
 }
 
 # Non-black pixels on the whole virtual screen.
