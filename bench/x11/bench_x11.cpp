@@ -184,7 +184,7 @@ bool RunFloorLoop(Floor &floor, double until, long long &passes) {
 }
 
 void Drain() {
-  XSync(X11Display(), False);
+  XSync(x11::Connection(), False);
   MSG message = {};
   while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
     DispatchMessageA(&message);
@@ -311,7 +311,7 @@ void ReportSaverRun(const Options &options) {
           static_cast<char *>(nullptr));
     _exit(127);
   }
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   const double shownBy = Now() + 5;
   while (!SaverShown(display) && Now() < shownBy) {
     Pause(0.01);
@@ -345,7 +345,7 @@ int RunBenchmarks(const Options &options) {
   BindSaver(window, GetSystemMetrics(SM_CXSCREEN),
             GetSystemMetrics(SM_CYSCREEN));
   Floor floor;
-  floor.display = X11Display();
+  floor.display = x11::Connection();
   floor.window = x11::WindowOf(window);
   floor.gc = XCreateGC(floor.display, floor.window, 0, nullptr);
   XSetForeground(floor.display, floor.gc, 0xC0C0C0);
@@ -357,7 +357,7 @@ int RunBenchmarks(const Options &options) {
   UnbindSaver();
   // Our window's grabs would keep the saver's key from reaching it.
   DestroyWindow(window);
-  XSync(X11Display(), False);
+  XSync(x11::Connection(), False);
   ReportSaverRun(options);
   return 0;
 }

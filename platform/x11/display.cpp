@@ -1,4 +1,5 @@
-// The display connection, its error handling and the primary monitor.
+// The display connection, its error handling, and the primary monitor that
+// stands for the Windows screen.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform.h"
 #include "x11_layer.h"
 
 namespace {
@@ -77,9 +79,9 @@ bool ReadRandrPrimary(Display *display, x11::Monitor &monitor) {
 
 } // namespace
 
-Display *X11Display() { return TheDisplay; }
-
 namespace x11 {
+
+Display *Connection() { return TheDisplay; }
 
 bool OpenDisplay() {
   if (TheDisplay != nullptr) {
@@ -108,3 +110,14 @@ const Monitor &PrimaryMonitor() { return Primary; }
 unsigned long ErrorCount() { return Errors; }
 
 } // namespace x11
+
+int WINAPI GetSystemMetrics(int index) {
+  switch (index) {
+  case SM_CXSCREEN:
+    return x11::PrimaryMonitor().width;
+  case SM_CYSCREEN:
+    return x11::PrimaryMonitor().height;
+  default:
+    return 0;
+  }
+}

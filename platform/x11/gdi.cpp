@@ -70,7 +70,7 @@ unsigned long ToPixel(const HDC dc, COLORREF color) {
 // The masks of the drawable's own visual: a foreign window may use another
 // one than the screen's default (e.g. a 32-bit visual with alpha).
 void ReadVisual(HDC dc, Window window) {
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   XWindowAttributes attributes = {};
   Visual *visual = DefaultVisual(display, x11::Screen());
   int depth = DefaultDepth(display, x11::Screen());
@@ -98,7 +98,7 @@ void Fill(HDC dc, COLORREF color, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0 || !InCoordinateRange(x, y)) {
     return;
   }
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   if (dc->color != color) {
     XSetForeground(display, dc->gc, ToPixel(dc, color));
     dc->color = color;
@@ -112,7 +112,7 @@ void Fill(HDC dc, COLORREF color, int x, int y, int width, int height) {
 } // namespace
 
 HDC WINAPI GetDC(HWND window) {
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   if (display == nullptr) {
     return NULL;
   }
@@ -137,7 +137,7 @@ int WINAPI ReleaseDC(HWND, HDC dc) {
   if (dc == NULL) {
     return 0;
   }
-  XFreeGC(X11Display(), dc->gc);
+  XFreeGC(x11::Connection(), dc->gc);
   delete dc;
   return 1;
 }
@@ -163,11 +163,11 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
     return InvalidColor;
   }
   if (dc->color != color) {
-    XSetForeground(X11Display(), dc->gc, ToPixel(dc, color));
+    XSetForeground(x11::Connection(), dc->gc, ToPixel(dc, color));
     dc->color = color;
   }
   if (InCoordinateRange(x, y)) {
-    XDrawPoint(X11Display(), dc->drawable, dc->gc, x, y);
+    XDrawPoint(x11::Connection(), dc->drawable, dc->gc, x, y);
   }
   return color;
 }

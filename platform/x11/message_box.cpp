@@ -10,7 +10,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,20 +113,6 @@ void Layout(Box &box) {
   box.button.y = box.height - Margin - box.button.height;
 }
 
-Atom AtomNamed(Display *display, const char *name) {
-  return XInternAtom(display, name, False);
-}
-
-void SetTitle(const Box &box, const char *caption) {
-  const char *title = caption ? caption : "";
-  XStoreName(box.display, box.window, title);
-  XChangeProperty(box.display, box.window,
-                  AtomNamed(box.display, "_NET_WM_NAME"),
-                  AtomNamed(box.display, "UTF8_STRING"), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(title),
-                  static_cast<int>(std::strlen(title)));
-}
-
 // A dialog that cannot be resized, asks for focus and lets the window
 // manager's close button dismiss it.
 void SetWindowManagerHints(const Box &box, const Area &place, HWND owner) {
@@ -147,14 +132,13 @@ void SetWindowManagerHints(const Box &box, const Area &place, HWND owner) {
   XSetWMHints(box.display, box.window, hints);
   XFree(hints);
 
-  Atom deleteWindow = AtomNamed(box.display, "WM_DELETE_WINDOW");
+  Atom deleteWindow = x11::InternAtom("WM_DELETE_WINDOW");
   XSetWMProtocols(box.display, box.window, &deleteWindow, 1);
 
-  Atom dialog = AtomNamed(box.display, "_NET_WM_WINDOW_TYPE_DIALOG");
-  XChangeProperty(box.display, box.window,
-                  AtomNamed(box.display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<unsigned char *>(&dialog),
-                  1);
+  Atom dialog = x11::InternAtom("_NET_WM_WINDOW_TYPE_DIALOG");
+  XChangeProperty(
+      box.display, box.window, x11::InternAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM,
+      32, PropModeReplace, reinterpret_cast<unsigned char *>(&dialog), 1);
 
   if (owner != NULL) {
     XSetTransientForHint(box.display, box.window, x11::WindowOf(owner));
@@ -176,7 +160,7 @@ bool CreateBox(Box &box, HWND owner, const char *caption) {
   XSelectInput(box.display, box.window,
                ExposureMask | KeyPressMask | ButtonPressMask |
                    ButtonReleaseMask | StructureNotifyMask);
-  SetTitle(box, caption);
+  x11::SetTitle(box.window, caption);
   SetWindowManagerHints(box, place, owner);
   box.gc = XCreateGC(box.display, box.window, 0, nullptr);
   if (box.font != nullptr && box.fontLoaded) {
@@ -237,10 +221,10 @@ bool IsDismissKey(XKeyEvent &key) {
          symbol == XK_Escape;
 }
 
-bool IsCloseRequest(const Box &box, const XClientMessageEvent &message) {
-  return message.message_type == AtomNamed(box.display, "WM_PROTOCOLS") &&
+bool IsCloseRequest(const XClientMessageEvent &message) {
+  return message.message_type == x11::InternAtom("WM_PROTOCOLS") &&
          static_cast<Atom>(message.data.l[0]) ==
-             AtomNamed(box.display, "WM_DELETE_WINDOW");
+             x11::InternAtom("WM_DELETE_WINDOW");
 }
 
 // Without a window manager nobody gives the dialog the focus, and Return
@@ -271,7 +255,7 @@ bool HandleEvent(Box &box, XEvent &event) {
     return event.xbutton.button == Button1 && box.buttonPressed &&
            InsideButton(box, event.xbutton.x, event.xbutton.y);
   case ClientMessage:
-    return IsCloseRequest(box, event.xclient);
+    return IsCloseRequest(event.xclient);
   case DestroyNotify:
     // Someone else closed it; there is nothing left to wait for.
     box.window = None;
@@ -325,7 +309,7 @@ void DestroyBox(Box &box) {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
   Box box;
-  box.display = X11Display();
+  box.display = x11::Connection();
   if (box.display == nullptr) {
     return 0;
   }

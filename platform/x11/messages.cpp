@@ -136,9 +136,18 @@ LPARAM MakeLParam(int low, int high) {
                          (static_cast<DWORD>(static_cast<WORD>(high)) << 16)));
 }
 
+// Stamps the message with the event's time and the pointer in Windows'
+// screen coordinates, as GetMessageTime and GetMessagePos would see them.
+void StampTimeAndPoint(MSG &msg, Time time, int rootX, int rootY) {
+  const x11::Monitor &monitor = x11::PrimaryMonitor();
+  msg.time = static_cast<DWORD>(time);
+  msg.pt.x = rootX - monitor.x;
+  msg.pt.y = rootY - monitor.y;
+}
+
 // On Windows, Alt itself and every key pressed while it is held, and F10,
 // are system keys; the "Alt held" context flag rides in lParam.
-bool Translate(const XKeyEvent &event, MSG &msg) {
+bool KeyMessage(const XKeyEvent &event, MSG &msg) {
   const UINT key =
       VirtualKey(XLookupKeysym(const_cast<XKeyEvent *>(&event), 0));
   const bool pressed = event.type == KeyPress;
@@ -157,6 +166,7 @@ bool Translate(const XKeyEvent &event, MSG &msg) {
   }
   msg = Message(x11::HandleOf(event.window), message, key,
                 static_cast<LPARAM>(flags));
+  StampTimeAndPoint(msg, event.time, event.x_root, event.y_root);
   return true;
 }
 
@@ -170,7 +180,7 @@ WPARAM MouseKeys(unsigned int state) {
   return keys;
 }
 
-bool Translate(const XButtonEvent &event, MSG &msg) {
+bool ButtonMessage(const XButtonEvent &event, MSG &msg) {
   x11::NotePointer(event.x_root, event.y_root);
   const bool pressed = event.type == ButtonPress;
   const HWND window = x11::HandleOf(event.window);
@@ -187,13 +197,13 @@ bool Translate(const XButtonEvent &event, MSG &msg) {
   switch (event.button) {
   case Button1:
     msg = Message(window, pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP, keys, where);
-    return true;
+    break;
   case Button2:
     msg = Message(window, pressed ? WM_MBUTTONDOWN : WM_MBUTTONUP, keys, where);
-    return true;
+    break;
   case Button3:
     msg = Message(window, pressed ? WM_RBUTTONDOWN : WM_RBUTTONUP, keys, where);
-    return true;
+    break;
   case Button4:
   case Button5: {
     if (!pressed) {
@@ -205,25 +215,28 @@ bool Translate(const XButtonEvent &event, MSG &msg) {
     msg = Message(
         window, WM_MOUSEWHEEL,
         static_cast<WPARAM>(keys | (static_cast<WPARAM>(delta) << 16)), where);
-    return true;
+    break;
   }
   default:
     return false;
   }
+  StampTimeAndPoint(msg, event.time, event.x_root, event.y_root);
+  return true;
 }
 
-bool Translate(const XMotionEvent &event, MSG &msg) {
+bool MotionMessage(const XMotionEvent &event, MSG &msg) {
   if (!x11::PointerMoved(event.x_root, event.y_root)) {
     return false;
   }
   msg = Message(x11::HandleOf(event.window), WM_MOUSEMOVE,
                 MouseKeys(event.state), MakeLParam(event.x, event.y));
+  StampTimeAndPoint(msg, event.time, event.x_root, event.y_root);
   return true;
 }
 
-bool Translate(const XClientMessageEvent &event, MSG &msg) {
+bool CloseMessage(const XClientMessageEvent &event, MSG &msg) {
   if (DeleteWindowAtom == None) {
-    DeleteWindowAtom = XInternAtom(event.display, "WM_DELETE_WINDOW", False);
+    DeleteWindowAtom = x11::InternAtom("WM_DELETE_WINDOW");
   }
   if (event.format != 32 ||
       static_cast<Atom>(event.data.l[0]) != DeleteWindowAtom) {
@@ -233,38 +246,23 @@ bool Translate(const XClientMessageEvent &event, MSG &msg) {
   return true;
 }
 
-// Stamps the message with the event's time and the pointer in Windows'
-// screen coordinates, as GetMessageTime and GetMessagePos would see them.
-bool Stamped(MSG &msg, Time time, int rootX, int rootY) {
-  const x11::Monitor &monitor = x11::PrimaryMonitor();
-  msg.time = static_cast<DWORD>(time);
-  msg.pt.x = rootX - monitor.x;
-  msg.pt.y = rootY - monitor.y;
-  return true;
-}
-
 // Input only counts for our own windows; a destroyed one is reported to its
 // procedure here and now.
-bool Translate(const XEvent &event, MSG &msg) {
+bool MessageOfEvent(const XEvent &event, MSG &msg) {
   if (x11::FindOwnWindow(event.xany.window) == nullptr) {
     return false;
   }
   switch (event.type) {
   case KeyPress:
   case KeyRelease:
-    return Translate(event.xkey, msg) &&
-           Stamped(msg, event.xkey.time, event.xkey.x_root, event.xkey.y_root);
+    return KeyMessage(event.xkey, msg);
   case ButtonPress:
   case ButtonRelease:
-    return Translate(event.xbutton, msg) &&
-           Stamped(msg, event.xbutton.time, event.xbutton.x_root,
-                   event.xbutton.y_root);
+    return ButtonMessage(event.xbutton, msg);
   case MotionNotify:
-    return Translate(event.xmotion, msg) &&
-           Stamped(msg, event.xmotion.time, event.xmotion.x_root,
-                   event.xmotion.y_root);
+    return MotionMessage(event.xmotion, msg);
   case ClientMessage:
-    return Translate(event.xclient, msg);
+    return CloseMessage(event.xclient, msg);
   case DestroyNotify:
     x11::WindowDestroyed(event.xdestroywindow.window);
     return false;
@@ -280,7 +278,7 @@ void TranslateQueuedEvents(Display *display) {
     XEvent event = {};
     XNextEvent(display, &event);
     MSG msg = {};
-    if (Translate(event, msg)) {
+    if (MessageOfEvent(event, msg)) {
       Push(msg);
     }
   }
@@ -289,7 +287,7 @@ void TranslateQueuedEvents(Display *display) {
 } // namespace
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeFlags) {
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   if (display != nullptr) {
     // Sends what was drawn and learns whether input waits, every time.
     XPending(display);

@@ -26,7 +26,7 @@ bool NeedsQuotes(const std::string &argument) {
   return false;
 }
 
-std::string Quoted(const char *argument) {
+std::string CommandLineArgument(const char *argument) {
   std::string text;
   for (const char *c = argument; *c != '\0'; ++c) {
     if (*c != '"') {
@@ -46,7 +46,7 @@ void SetArguments(int argc, char **argv) {
     if (i > 0) {
       CommandLine.push_back(' ');
     }
-    CommandLine += Quoted(argv[i] != nullptr ? argv[i] : "");
+    CommandLine += CommandLineArgument(argv[i] != nullptr ? argv[i] : "");
   }
 }
 

@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <time.h>
 
 #include <cstring>
 
@@ -25,20 +24,12 @@ struct WindowClass {
 WindowClass Classes[MaxClasses];
 x11::OwnWindow Windows[MaxWindows];
 
-int CursorCount = 0; // Win32's display counter: hidden below 0
-Cursor BlankCursor = None;
-int PointerX = -1;
-int PointerY = -1;
-bool PointerKnown = false;
-
 char IconMarker = 0;
 char CursorMarker = 0;
 
 const long OwnEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
                        ButtonReleaseMask | PointerMotionMask |
                        StructureNotifyMask | FocusChangeMask;
-const unsigned int GrabbedPointerEvents =
-    ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 const WindowClass *FindClass(LPCSTR name) {
   for (const WindowClass &c : Classes) {
@@ -59,16 +50,11 @@ x11::OwnWindow *FreeSlot() {
   return nullptr;
 }
 
-Atom Intern(const char *name) { return XInternAtom(X11Display(), name, False); }
-
-void SetTitle(Window window, LPCSTR title, LPCSTR className) {
-  Display *display = X11Display();
-  const char *text = title != nullptr ? title : "";
-  XStoreName(display, window, text);
-  XChangeProperty(display, window, Intern("_NET_WM_NAME"),
-                  Intern("UTF8_STRING"), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(text),
-                  static_cast<int>(std::strlen(text)));
+// The title, the class a window manager and FindWindowA match, and the
+// close button's protocol.
+void SetIdentity(Window window, LPCSTR title, LPCSTR className) {
+  Display *display = x11::Connection();
+  x11::SetTitle(window, title);
   XClassHint hint = {};
   char resourceName[] = "vorlantis";
   char resourceClass[MaxClassName] = {};
@@ -77,67 +63,13 @@ void SetTitle(Window window, LPCSTR title, LPCSTR className) {
   hint.res_name = resourceName;
   hint.res_class = resourceClass;
   XSetClassHint(display, window, &hint);
-  Atom deleteWindow = Intern("WM_DELETE_WINDOW");
+  Atom deleteWindow = x11::InternAtom("WM_DELETE_WINDOW");
   XSetWMProtocols(display, window, &deleteWindow, 1);
-}
-
-Cursor Blank() {
-  if (BlankCursor == None) {
-    Display *display = X11Display();
-    static const char Bits[1] = {0};
-    Pixmap empty = XCreateBitmapFromData(display, x11::Root(), Bits, 1, 1);
-    XColor black = {};
-    BlankCursor =
-        XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(display, empty);
-  }
-  return BlankCursor;
-}
-
-Cursor CurrentCursor() { return CursorCount < 0 ? Blank() : None; }
-
-// A screen locker may hold the grab for a moment; wait for it briefly.
-template <typename Grab> void GrabWithRetries(Grab grab) {
-  const timespec pause = {0, 10 * 1000 * 1000};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (grab() == GrabSuccess) {
-      return;
-    }
-    nanosleep(&pause, nullptr);
-  }
-}
-
-void TakeInput(Window window) {
-  Display *display = X11Display();
-  // The grabs need the window viewable; an override-redirect window is as
-  // soon as the server has handled the map.
-  XSync(display, False);
-  GrabWithRetries([&] {
-    return XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync,
-                         CurrentTime);
-  });
-  GrabWithRetries([&] {
-    return XGrabPointer(display, window, True, GrabbedPointerEvents,
-                        GrabModeAsync, GrabModeAsync, None, CurrentTime,
-                        CurrentTime);
-  });
-  XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  Window root = None;
-  Window child = None;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned int mask = 0;
-  if (XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y,
-                    &mask)) {
-    x11::NotePointer(rootX, rootY);
-  }
 }
 
 bool ReadSize(Window window, int &width, int &height) {
   XWindowAttributes attributes = {};
-  if (!XGetWindowAttributes(X11Display(), window, &attributes)) {
+  if (!XGetWindowAttributes(x11::Connection(), window, &attributes)) {
     return false;
   }
   width = attributes.width;
@@ -152,8 +84,8 @@ bool PropertyEquals(Window window, Atom property, const char *text) {
   unsigned long after = 0;
   unsigned char *data = nullptr;
   const long maxLongs = 256;
-  if (XGetWindowProperty(X11Display(), window, property, 0, maxLongs, False,
-                         AnyPropertyType, &type, &format, &count, &after,
+  if (XGetWindowProperty(x11::Connection(), window, property, 0, maxLongs,
+                         False, AnyPropertyType, &type, &format, &count, &after,
                          &data) != Success) {
     return false;
   }
@@ -171,7 +103,7 @@ bool HasClass(Window window, LPCSTR className) {
     return true;
   }
   XClassHint hint = {};
-  if (!XGetClassHint(X11Display(), window, &hint)) {
+  if (!XGetClassHint(x11::Connection(), window, &hint)) {
     return false;
   }
   const bool equal =
@@ -182,15 +114,15 @@ bool HasClass(Window window, LPCSTR className) {
 }
 
 bool Matches(Window window, LPCSTR className, LPCSTR title) {
-  const bool titled = title == nullptr ||
-                      PropertyEquals(window, XA_WM_NAME, title) ||
-                      PropertyEquals(window, Intern("_NET_WM_NAME"), title);
+  const bool titled =
+      title == nullptr || PropertyEquals(window, XA_WM_NAME, title) ||
+      PropertyEquals(window, x11::InternAtom("_NET_WM_NAME"), title);
   return titled && HasClass(window, className);
 }
 
 bool HasProperty(Window window, Atom property) {
   int count = 0;
-  Atom *properties = XListProperties(X11Display(), window, &count);
+  Atom *properties = XListProperties(x11::Connection(), window, &count);
   bool found = false;
   for (int i = 0; i < count && !found; ++i) {
     found = properties[i] == property;
@@ -205,25 +137,17 @@ bool HasProperty(Window window, Atom property) {
 // root; the client carries WM_STATE. A window that a preview host adopted
 // carries none, so it is not taken for a top-level one.
 Window FindClientInFrame(Window frame, LPCSTR className, LPCSTR title) {
-  Window root = None;
-  Window parent = None;
-  Window *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(X11Display(), frame, &root, &parent, &children, &count)) {
+  x11::Family family;
+  if (!x11::ReadFamily(frame, family)) {
     return None;
   }
-  const Atom wmState = Intern("WM_STATE");
-  Window found = None;
-  for (unsigned int i = 0; i < count && found == None; ++i) {
-    if (HasProperty(children[i], wmState) &&
-        Matches(children[i], className, title)) {
-      found = children[i];
+  const Atom wmState = x11::InternAtom("WM_STATE");
+  for (const Window child : family.children) {
+    if (HasProperty(child, wmState) && Matches(child, className, title)) {
+      return child;
     }
   }
-  if (children != nullptr) {
-    XFree(children);
-  }
-  return found;
+  return None;
 }
 
 } // namespace
@@ -262,20 +186,28 @@ void WindowDestroyed(Window id) {
   }
 }
 
-void ApplyCursor(Window id) {
-  XDefineCursor(X11Display(), id, CurrentCursor());
+void ForEachOwnWindow(void (*visit)(Window id)) {
+  for (const OwnWindow &w : Windows) {
+    if (w.id != None) {
+      visit(w.id);
+    }
+  }
 }
 
-void NotePointer(int rootX, int rootY) {
-  PointerX = rootX;
-  PointerY = rootY;
-  PointerKnown = true;
-}
-
-bool PointerMoved(int rootX, int rootY) {
-  const bool moved = !PointerKnown || rootX != PointerX || rootY != PointerY;
-  NotePointer(rootX, rootY);
-  return moved;
+bool ReadFamily(Window window, Family &family) {
+  Display *display = Connection();
+  Window root = None;
+  Window *children = nullptr;
+  unsigned int count = 0;
+  if (display == nullptr ||
+      !XQueryTree(display, window, &root, &family.parent, &children, &count)) {
+    return false;
+  }
+  family.children.assign(children, children + count);
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return true;
 }
 
 } // namespace x11
@@ -300,7 +232,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *wndClass) {
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style,
                             int x, int y, int width, int height, HWND parent,
                             HMENU, HINSTANCE, LPVOID) {
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   const WindowClass *windowClass = FindClass(className);
   x11::OwnWindow *slot = FreeSlot();
   if (display == nullptr || windowClass == nullptr || slot == nullptr) {
@@ -315,14 +247,14 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style,
   attributes.background_pixel = BlackPixel(display, x11::Screen());
   attributes.override_redirect = (style & WS_POPUP) != 0 ? True : False;
   attributes.event_mask = OwnEvents;
-  attributes.cursor = CurrentCursor();
+  attributes.cursor = x11::CurrentCursor();
   const unsigned long errorsBefore = x11::ErrorCount();
   const Window window = XCreateWindow(
       display, xParent, left, top, static_cast<unsigned>(width > 0 ? width : 1),
       static_cast<unsigned>(height > 0 ? height : 1), 0, CopyFromParent,
       InputOutput, CopyFromParent,
       CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attributes);
-  SetTitle(window, title, className);
+  SetIdentity(window, title, className);
   // Creation is asynchronous; only a round trip tells whether it worked.
   XSync(display, False);
   if (x11::ErrorCount() != errorsBefore) {
@@ -344,13 +276,13 @@ BOOL WINAPI DestroyWindow(HWND window) {
     return FALSE;
   }
   x11::WindowDestroyed(id);
-  XDestroyWindow(X11Display(), id);
+  XDestroyWindow(x11::Connection(), id);
   return TRUE;
 }
 
 BOOL WINAPI IsWindow(HWND window) {
   const Window id = x11::WindowOf(window);
-  if (id == None || X11Display() == nullptr) {
+  if (id == None || x11::Connection() == nullptr) {
     return FALSE;
   }
   if (x11::FindOwnWindow(id) != nullptr) {
@@ -358,7 +290,8 @@ BOOL WINAPI IsWindow(HWND window) {
   }
   // A reply or an error: either way the answer is final.
   XWindowAttributes attributes = {};
-  return XGetWindowAttributes(X11Display(), id, &attributes) ? TRUE : FALSE;
+  return XGetWindowAttributes(x11::Connection(), id, &attributes) ? TRUE
+                                                                  : FALSE;
 }
 
 // A foreign window (a preview host) is left as its owner keeps it.
@@ -367,7 +300,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   if (own == nullptr) {
     return FALSE;
   }
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   if (showCommand == SW_HIDE) {
     XUnmapWindow(display, own->id);
     XFlush(display);
@@ -375,43 +308,18 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   }
   XMapRaised(display, own->id);
   if (own->fullScreen) {
-    TakeInput(own->id);
+    x11::TakeInput(own->id);
   }
   XFlush(display);
   return FALSE;
 }
 
-int WINAPI ShowCursor(BOOL show) {
-  const bool wasHidden = CursorCount < 0;
-  CursorCount += show ? 1 : -1;
-  Display *display = X11Display();
-  if (display != nullptr && wasHidden != (CursorCount < 0)) {
-    for (const x11::OwnWindow &w : Windows) {
-      if (w.id != None) {
-        x11::ApplyCursor(w.id);
-      }
-    }
-    // The pointer grab carries its own cursor.
-    XChangeActivePointerGrab(display, GrabbedPointerEvents, CurrentCursor(),
-                             CurrentTime);
-    XFlush(display);
-  }
-  return CursorCount;
-}
-
 HWND WINAPI SetParent(HWND child, HWND parent) {
-  Display *display = X11Display();
+  Display *display = x11::Connection();
   const Window id = x11::WindowOf(child);
-  Window root = None;
-  Window previous = None;
-  Window *children = nullptr;
-  unsigned int count = 0;
-  if (display == nullptr ||
-      !XQueryTree(display, id, &root, &previous, &children, &count)) {
+  x11::Family family;
+  if (!x11::ReadFamily(id, family)) {
     return NULL;
-  }
-  if (children != nullptr) {
-    XFree(children);
   }
   const Window newParent = parent == NULL ? x11::Root() : x11::WindowOf(parent);
   XReparentWindow(display, id, newParent, 0, 0);
@@ -420,49 +328,30 @@ HWND WINAPI SetParent(HWND child, HWND parent) {
   if (own != nullptr && newParent != x11::Root()) {
     own->fullScreen = false;
   }
-  return x11::HandleOf(previous);
+  return x11::HandleOf(family.parent);
 }
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR title) {
-  Display *display = X11Display();
-  Window root = None;
-  Window parent = None;
-  Window *children = nullptr;
-  unsigned int count = 0;
-  if (display == nullptr ||
-      !XQueryTree(display, x11::Root(), &root, &parent, &children, &count)) {
+  x11::Family top;
+  if (x11::Connection() == nullptr || !x11::ReadFamily(x11::Root(), top)) {
     return NULL;
   }
-  Window found = None;
-  for (unsigned int i = 0; i < count && found == None; ++i) {
-    if (Matches(children[i], className, title)) {
-      found = children[i];
-    } else {
-      found = FindClientInFrame(children[i], className, title);
+  for (const Window child : top.children) {
+    const Window found = Matches(child, className, title)
+                             ? child
+                             : FindClientInFrame(child, className, title);
+    if (found != None) {
+      return x11::HandleOf(found);
     }
   }
-  if (children != nullptr) {
-    XFree(children);
-  }
-  return x11::HandleOf(found);
-}
-
-int WINAPI GetSystemMetrics(int index) {
-  switch (index) {
-  case SM_CXSCREEN:
-    return x11::PrimaryMonitor().width;
-  case SM_CYSCREEN:
-    return x11::PrimaryMonitor().height;
-  default:
-    return 0;
-  }
+  return NULL;
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
   int width = 0;
   int height = 0;
   const Window id = x11::WindowOf(window);
-  if (rect == nullptr || id == None || X11Display() == nullptr ||
+  if (rect == nullptr || id == None || x11::Connection() == nullptr ||
       !ReadSize(id, width, height)) {
     return FALSE;
   }

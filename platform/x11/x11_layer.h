@@ -1,16 +1,18 @@
 // What the X11 backend's parts share: the one display connection, the
-// primary monitor, and the table of windows this process created. Only the
-// backend's own sources include it.
+// primary monitor, the table of windows this process created, and input.
+// Only the backend's own sources include it.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "platform.h"
 
-// The process's connection, or null before X11OpenDisplay succeeded.
-Display *X11Display();
-
 namespace x11 {
+
+// The process's connection, or null before OpenDisplay succeeded.
+Display *Connection();
 
 // Where the primary monitor sits on the X screen; Windows' (0, 0) is its
 // top-left corner.
@@ -60,8 +62,29 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // table forgets it.
 void WindowDestroyed(Window id);
 
-// The blank cursor is applied to a window when the cursor is hidden.
-void ApplyCursor(Window id);
+// Calls `visit` with the id of every window in the table.
+void ForEachOwnWindow(void (*visit)(Window id));
+
+// A window's parent and children as the server has them now.
+struct Family {
+  Window parent = None;
+  std::vector<Window> children;
+};
+
+// False when the window is gone or the id names none.
+bool ReadFamily(Window window, Family &family);
+
+// The atom of a name, made if the server has none yet.
+Atom InternAtom(const char *name);
+
+// The title a window manager shows: WM_NAME and _NET_WM_NAME; null is "".
+void SetTitle(Window window, const char *title);
+
+// The cursor our windows wear now: the blank one while the cursor is hidden.
+Cursor CurrentCursor();
+
+// The full-screen window takes the keyboard, the pointer and the focus.
+void TakeInput(Window window);
 
 // Where the pointer was last seen, in root coordinates, so that only real
 // motion becomes WM_MOUSEMOVE.
