@@ -9,8 +9,10 @@
 //                              visibility, rectangle; exit 1 if there is none
 //   testhost box-text <title>  the texts of that window's child controls
 //   testhost press-ok <title>  presses the OK button of that window
-//   testhost metrics           the primary screen's size as this program sees
-//   it
+//   testhost metrics           the primary screen's size as this program
+//                              sees it
+//   testhost idle              waits until it is killed, keeping Wine's
+//                              services up for the whole run
 #include <windows.h>
 
 #include <cstdio>

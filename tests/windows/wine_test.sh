@@ -76,8 +76,6 @@ expect_exit() {
   log "ended with status $exit_status"
 }
 
-# The X window id of the first window whose name is exactly $1, waiting up
-# to $2 seconds for it to be mapped.
 # Asks "$@" once a second, up to $1 seconds, until it prints something;
 # sets found to that answer, or fails with $2.
 found=""
@@ -95,6 +93,8 @@ poll_until_found() {
 
 visible_x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 
+# The X window id of the first window whose name is exactly $1, waiting up
+# to $2 seconds for it to be mapped; sets x_window.
 x_window=""
 wait_for_x_window() {
   poll_until_found "$2" "no X window named '$1'" visible_x_window "$1"
