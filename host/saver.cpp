@@ -55,18 +55,26 @@ void CreateSaverWindow(HINSTANCE instance) {
   DrawingTarget = SaverWindow;
 }
 
+// The saver window becomes a child of the preview window, so that it goes
+// with that window and ends the run. A handle naming the saver's own window
+// (a departed host's id handed on to us) is no preview window, and one that
+// goes before the re-parenting takes hold was never held.
+bool TakeHoldOf(HWND parent) {
+  return parent != SaverWindow && IsWindow(parent) &&
+         SetParent(SaverWindow, parent) != NULL;
+}
+
 // A preview draws straight into the window the caller hands over. Without a
 // real window there is nothing to draw into, and going on would draw over
 // the whole screen with no input able to stop it.
 StartUp SetUpPreview(const std::string &handleArgument) {
   const std::int32_t value = ReadInteger(handleArgument);
   const HWND parent = HandleFromInteger(value);
-  if (!IsWindow(parent)) {
+  if (!TakeHoldOf(parent)) {
     std::fprintf(stderr, "vorlantis: preview window 0x%lx is not a window\n",
                  static_cast<unsigned long>(static_cast<DWORD>(value)));
     return StartUp::EndWithFailure;
   }
-  SetParent(SaverWindow, parent);
   DrawingTarget = parent;
   return StartUp::Run;
 }

@@ -7,6 +7,11 @@ using namespace recording::model;
 
 namespace {
 
+// Win32's desktop window, which SetParent names as a top-level window's
+// former parent: never NULL, so that success is told from failure, and far
+// beyond any window's number.
+const HWND Desktop = reinterpret_cast<HWND>(std::uintptr_t{0xFFFF0000u});
+
 WindowClass *FindClass(LPCSTR name) {
   if (name == nullptr) {
     return nullptr;
@@ -86,16 +91,17 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 
 HWND WINAPI SetParent(HWND child, HWND parent) {
   Record("SetParent %lu %lu", Number(child), Number(parent));
+  const bool toTopLevel = parent == NULL || parent == Desktop;
   const std::size_t childIndex = LiveIndex(child);
-  const std::size_t parentIndex = LiveIndex(parent);
-  if (childIndex == 0 || (parent != NULL && parentIndex == 0) ||
+  const std::size_t parentIndex = toTopLevel ? 0 : LiveIndex(parent);
+  if (childIndex == 0 || (!toTopLevel && parentIndex == 0) ||
       (parentIndex != 0 && IsDescendant(parentIndex, childIndex))) {
     return NULL;
   }
   Window &target = TheWorld.windows[childIndex];
   const std::size_t previous = target.parent;
   target.parent = parentIndex;
-  return HandleOf<HWND>(previous);
+  return previous == 0 ? Desktop : HandleOf<HWND>(previous);
 }
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR title) {

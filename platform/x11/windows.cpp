@@ -285,10 +285,9 @@ BOOL WINAPI IsWindow(HWND window) {
   if (id == None || x11::Connection() == nullptr) {
     return FALSE;
   }
-  if (x11::FindOwnWindow(id) != nullptr) {
-    return TRUE;
-  }
-  // A reply or an error: either way the answer is final.
+  // Even one of our own windows is asked about: it goes on the server with
+  // its parent before its DestroyNotify is read. A reply or an error: either
+  // way the answer is final.
   XWindowAttributes attributes = {};
   return XGetWindowAttributes(x11::Connection(), id, &attributes) ? TRUE
                                                                   : FALSE;
@@ -322,8 +321,14 @@ HWND WINAPI SetParent(HWND child, HWND parent) {
     return NULL;
   }
   const Window newParent = parent == NULL ? x11::Root() : x11::WindowOf(parent);
+  const unsigned long errorsBefore = x11::ErrorCount();
   XReparentWindow(display, id, newParent, 0, 0);
-  XFlush(display);
+  // A parent that is gone, or the child itself, fails only on the server, so
+  // the answer waits for the round trip.
+  XSync(display, False);
+  if (x11::ErrorCount() != errorsBefore) {
+    return NULL;
+  }
   x11::OwnWindow *own = x11::FindOwnWindow(id);
   if (own != nullptr && newParent != x11::Root()) {
     own->fullScreen = false;

@@ -2,6 +2,7 @@
 // sequence, what ends a run and what does not, the modes, the single
 // instance, and the failures that end start-up early.
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,97 @@ TEST_F(PreviewTest, SaverWindowIsAHiddenChildWhileRunning) {
   EXPECT_EQ(seen.parent, PreviewHost);
   EXPECT_FALSE(seen.shown);
   EXPECT_FALSE(seen.foundByTitle);
+}
+
+// The preview window goes at the moment a given call is made, before that
+// call does anything: before the saver holds it, the start fails as for a
+// handle that is no window; once held, the run ends like any preview.
+struct VanishingCase {
+  const char *name;
+  const char *goesAt; // the call's name in the log
+  int status;
+  std::vector<std::string> heldCalls; // the host's calls after the common ones
+};
+
+void PrintTo(const VanishingCase &entry, std::ostream *out) {
+  *out << entry.name;
+}
+
+struct VanishPlan {
+  std::string goesAt;
+  bool done = false;
+};
+
+void VanishWhenCalled(const std::string &line, void *context) {
+  VanishPlan &plan = *static_cast<VanishPlan *>(context);
+  if (!plan.done && line.substr(0, line.find(' ')) == plan.goesAt) {
+    plan.done = true;
+    recording::DestroyFromOutside(PreviewHost);
+  }
+}
+
+class VanishingPreviewTest
+    : public SaverFixture,
+      public ::testing::WithParamInterface<VanishingCase> {};
+
+TEST_P(VanishingPreviewTest, EndsHowEverEarlyTheWindowGoes) {
+  const VanishingCase &moment = GetParam();
+  VanishPlan plan{moment.goesAt};
+  recording::SetSink(VanishWhenCalled, &plan);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), moment.status);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(plan.done);
+  EXPECT_FALSE(recording::BudgetExhausted()) << "the run did not end";
+  EXPECT_EQ(StartUpCalls(HostCalls), WithCommonStartUp(moment.heldCalls));
+  if (moment.status == 1) {
+    EXPECT_EQ(said, "vorlantis: preview window 0x1 is not a window\n");
+    ExpectNoRun();
+    EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
+  } else {
+    EXPECT_EQ(said, "");
+    EXPECT_FALSE(IsWindow(SaverWindowHandle));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, VanishingPreviewTest,
+    ::testing::Values(
+        VanishingCase{"BeforeTheCheck", "IsWindow", 1, {"IsWindow 1"}},
+        VanishingCase{"BeforeTheReparenting",
+                      "SetParent",
+                      1,
+                      {"IsWindow 1", "SetParent 2 1"}},
+        VanishingCase{"BeforeShowing",
+                      "ShowWindow",
+                      0,
+                      {"IsWindow 1", "SetParent 2 1", "ShowWindow 1 10",
+                       "ShowCursor 0", "GetDC 1"}},
+        VanishingCase{"BeforeTheDeviceContext",
+                      "GetDC",
+                      0,
+                      {"IsWindow 1", "SetParent 2 1", "ShowWindow 1 10",
+                       "ShowCursor 0", "GetDC 1"}},
+        VanishingCase{"AtTheFirstPoll",
+                      "PeekMessageA",
+                      0,
+                      {"IsWindow 1", "SetParent 2 1", "ShowWindow 1 10",
+                       "ShowCursor 0", "GetDC 1"}}),
+    [](const ::testing::TestParamInfo<VanishingCase> &param) {
+      return std::string(param.param.name);
+    });
+
+// A host that left hands on its id, which the saver's own window may then
+// get: re-parenting under itself would fail, and the run would go on drawing
+// into its own hidden window for good.
+TEST_F(PreviewTest, AHandleNamingTheSaverWindowIsNoPreviewWindow) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunSaver("saver.scr /p 2"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vorlantis: preview window 0x2 is not a window\n");
+  EXPECT_EQ(Count("SetParent"), 0u);
+  ExpectNoRun();
+  EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
 }
 
 enum class Outcome { FullScreen, Preview, Configure, BadPreview };

@@ -199,7 +199,8 @@ TEST_F(RecordingTest, FindWindowSeesTopLevelWindowsOnly) {
   EXPECT_EQ(FindWindowA("Other", "Vorlantis"), static_cast<HWND>(NULL));
   EXPECT_EQ(SetParent(saver, Handle(42)), static_cast<HWND>(NULL));
   EXPECT_EQ(recording::ParentOf(saver), static_cast<HWND>(NULL));
-  SetParent(saver, preview);
+  // The former parent of a top-level window is the desktop, never NULL.
+  EXPECT_NE(SetParent(saver, preview), static_cast<HWND>(NULL));
   EXPECT_EQ(recording::ParentOf(saver), preview);
   EXPECT_EQ(FindWindowA(NULL, "Vorlantis"), static_cast<HWND>(NULL));
   EXPECT_EQ(SetParent(preview, saver), static_cast<HWND>(NULL));
