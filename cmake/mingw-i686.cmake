@@ -4,7 +4,8 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(VORLANTIS_MINGW_PREFIX i686-w64-mingw32)
 # The posix thread model: GoogleTest needs std::mutex, which the win32 model
-# of this compiler lacks. Linked statically, it adds no DLL.
+# of this compiler lacks. Linked statically, it adds no DLL, and the saver
+# itself takes nothing from it (cmake/SaverCode.cmake).
 set(CMAKE_C_COMPILER ${VORLANTIS_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VORLANTIS_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VORLANTIS_MINGW_PREFIX}-windres)

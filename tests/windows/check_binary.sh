@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The saver as Windows will see it: a 32-bit GUI program for Intel 80386
-# that needs no DLL beyond the system's own, with its version information
-# and a manifest that declares it DPI-aware.
+# of at most 64 KiB that needs no DLL beyond the system's own, with its
+# version information and a manifest that declares it DPI-aware.
 #
 #   check_binary.sh <vorlantis.scr> <objdump> <windres> <version>
 set -uo pipefail
@@ -21,7 +21,7 @@ esac
 
 # Every DLL a bare Windows installation has; the C runtime is the system's
 # msvcrt, so no compiler runtime has to travel with the saver.
-system_dlls="KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll ADVAPI32.dll"
+system_dlls="KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll"
 imports=$("$objdump" -p "$scr" | sed -n 's/^[[:space:]]*DLL Name: //p')
 printf 'imports: %s\n' "$(echo $imports)"
 [ -n "$imports" ] || fail "no imports found"
@@ -47,5 +47,9 @@ if printf '%s\n' "$resources" | grep -qE 'RT_(GROUP_)?ICON|^[^ ]+ ICON'; then
   fail "the saver carries an icon resource"
 fi
 
-printf 'size: %s bytes\n' "$(stat -c %s "$scr")"
+# A screen saver's size: the C++ runtime library's machinery stays out.
+max_size=65536
+size=$(stat -c %s "$scr")
+printf 'size: %s bytes\n' "$size"
+[ "$size" -le "$max_size" ] || fail "$size bytes, more than $max_size"
 exit "$failed"
