@@ -7,18 +7,11 @@
 #include "arguments.h"
 #include "renderer.h"
 
-std::int32_t MouseMovesLeft = 0;
-WNDCLASSA SaverClass = {};
-HWND SaverWindow = NULL;
-HWND DrawingTarget = NULL;
-std::int32_t ScreenWidth = 0;
-std::int32_t ScreenHeight = 0;
+HostState Host;
 
 namespace {
 
 const char *const SaverName = "Vorlantis";
-
-MSG Message = {};
 
 // What mode selection decided about the rest of start-up.
 enum class StartUp { Run, EndNormally, EndWithFailure };
@@ -28,31 +21,32 @@ enum class StartUp { Run, EndNormally, EndWithFailure };
 bool AnotherInstanceRuns() { return FindWindowA(NULL, SaverName) != NULL; }
 
 void RegisterSaverClass(HINSTANCE instance) {
-  SaverClass = {};
-  SaverClass.style = 0;
-  SaverClass.lpfnWndProc = WndProc;
-  SaverClass.cbClsExtra = 0;
-  SaverClass.cbWndExtra = 0;
-  SaverClass.hInstance = instance;
-  SaverClass.hIcon = LoadIconA(NULL, IDI_APPLICATION);
-  SaverClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
-  SaverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  SaverClass.lpszMenuName = NULL;
-  SaverClass.lpszClassName = SaverName;
-  RegisterClassA(&SaverClass);
+  Host.SaverClass = {};
+  Host.SaverClass.style = 0;
+  Host.SaverClass.lpfnWndProc = WndProc;
+  Host.SaverClass.cbClsExtra = 0;
+  Host.SaverClass.cbWndExtra = 0;
+  Host.SaverClass.hInstance = instance;
+  Host.SaverClass.hIcon = LoadIconA(NULL, IDI_APPLICATION);
+  Host.SaverClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+  Host.SaverClass.hbrBackground =
+      static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  Host.SaverClass.lpszMenuName = NULL;
+  Host.SaverClass.lpszClassName = SaverName;
+  RegisterClassA(&Host.SaverClass);
 }
 
 void ReadScreenSize() {
-  ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  Host.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  Host.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
 }
 
 // Hidden until the mode is known, so a preview's window never appears.
 void CreateSaverWindow(HINSTANCE instance) {
-  SaverWindow =
-      CreateWindowExA(0, SaverName, SaverName, WS_POPUP, 0, 0, ScreenWidth,
-                      ScreenHeight, NULL, NULL, instance, NULL);
-  DrawingTarget = SaverWindow;
+  Host.SaverWindow =
+      CreateWindowExA(0, SaverName, SaverName, WS_POPUP, 0, 0, Host.ScreenWidth,
+                      Host.ScreenHeight, NULL, NULL, instance, NULL);
+  Host.DrawingTarget = Host.SaverWindow;
 }
 
 // The saver window becomes a child of the preview window, so that it goes
@@ -60,8 +54,8 @@ void CreateSaverWindow(HINSTANCE instance) {
 // (a departed host's id handed on to us) is no preview window, and one that
 // goes before the re-parenting takes hold was never held.
 bool TakeHoldOf(HWND parent) {
-  return parent != SaverWindow && IsWindow(parent) &&
-         SetParent(SaverWindow, parent) != NULL;
+  return parent != Host.SaverWindow && IsWindow(parent) &&
+         SetParent(Host.SaverWindow, parent) != NULL;
 }
 
 // A preview draws straight into the window the caller hands over. Without a
@@ -75,7 +69,7 @@ StartUp SetUpPreview(const std::string &handleArgument) {
                  static_cast<unsigned long>(static_cast<DWORD>(value)));
     return StartUp::EndWithFailure;
   }
-  DrawingTarget = parent;
+  Host.DrawingTarget = parent;
   return StartUp::Run;
 }
 
@@ -87,11 +81,11 @@ StartUp ShowConfiguration() {
 
 StartUp SelectMode() {
   const std::vector<std::string> arguments = SplitArguments(GetCommandLineA());
-  SaverMode = ModeFromArgument(ArgumentAt(arguments, 1));
-  if (SaverMode == "P") {
+  Renderer.SaverMode = ModeFromArgument(ArgumentAt(arguments, 1));
+  if (Renderer.SaverMode == "P") {
     return SetUpPreview(ArgumentAt(arguments, 2));
   }
-  if (SaverMode == "C") {
+  if (Renderer.SaverMode == "C") {
     return ShowConfiguration();
   }
   return StartUp::Run;
@@ -100,11 +94,11 @@ StartUp SelectMode() {
 // Messages always come before drawing; every idle pass draws one point. The
 // WM_QUIT that ends the loop is dispatched like any other message first.
 void RunLoop() {
-  Message = {};
-  while (Message.message != WM_QUIT) {
-    if (PeekMessageA(&Message, NULL, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&Message);
-      DispatchMessageA(&Message);
+  Host.Message = {};
+  while (Host.Message.message != WM_QUIT) {
+    if (PeekMessageA(&Host.Message, NULL, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&Host.Message);
+      DispatchMessageA(&Host.Message);
     } else {
       PlotNextPoint();
     }
@@ -112,10 +106,10 @@ void RunLoop() {
 }
 
 void Run(int showCommand) {
-  ShowWindow(DrawingTarget, showCommand);
+  ShowWindow(Host.DrawingTarget, showCommand);
   ShowCursor(FALSE);
-  MouseMovesLeft = 2;
-  StartSaver(DrawingTarget, ScreenWidth, ScreenHeight);
+  Host.MouseMovesLeft = 2;
+  StartSaver(Host.DrawingTarget, Host.ScreenWidth, Host.ScreenHeight);
   RunLoop();
   StopSaver();
 }
@@ -135,8 +129,8 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam,
     QuitSaver(window);
     break;
   case WM_MOUSEMOVE:
-    if (MouseMovesLeft > 0) {
-      --MouseMovesLeft;
+    if (Host.MouseMovesLeft > 0) {
+      --Host.MouseMovesLeft;
     } else {
       QuitSaver(window);
     }
@@ -157,7 +151,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   ReadScreenSize();
   CreateSaverWindow(instance);
   // Without a window nothing could receive the input that ends a run.
-  if (SaverWindow == NULL) {
+  if (Host.SaverWindow == NULL) {
     std::fputs("vorlantis: cannot create the saver window\n", stderr);
     return 1;
   }

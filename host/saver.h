@@ -7,16 +7,20 @@
 
 #include "platform.h"
 
-// Mouse moves still absorbed before the next one ends the run; the first
-// moves arrive as the window appears, not from the user.
-extern std::int32_t MouseMovesLeft;
+// Every piece of the host's state, in one record beside the renderer's.
+struct HostState {
+  // Mouse moves still absorbed before the next one ends the run; the first
+  // moves arrive as the window appears, not from the user.
+  std::int32_t MouseMovesLeft = 0;
+  WNDCLASSA SaverClass = {};     // the class the saver window is made of
+  HWND SaverWindow = NULL;       // the saver's own window
+  HWND DrawingTarget = NULL;     // the saver window, or the preview window
+  std::int32_t ScreenWidth = 0;  // the primary screen's width in pixels
+  std::int32_t ScreenHeight = 0; // the primary screen's height in pixels
+  MSG Message = {};              // the loop's latest message
+};
 
-extern WNDCLASSA SaverClass;
-extern HWND SaverWindow;
-// The saver window, or in preview the preview window it draws into.
-extern HWND DrawingTarget;
-extern std::int32_t ScreenWidth;
-extern std::int32_t ScreenHeight;
+extern HostState Host;
 
 // Ends the run: the loop meets WM_QUIT on its next pass.
 void QuitSaver(HWND window);

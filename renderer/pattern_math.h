@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "platform.h"
-
-typedef long double Real;
+#include "real.h"
 
 // Nearest integer, halves to the even neighbour. The default rounding mode
 // is round-to-nearest-even, which is never changed in this program.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-typedef long double Real;
+#include "real.h"
 
 // Restart the sequence; the same seed always gives the same draws.
 void SeedRandom(std::uint64_t seed);

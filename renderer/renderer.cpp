@@ -5,44 +5,9 @@
 #include "pattern_math.h"
 #include "random.h"
 
-std::string SaverMode;
-
-HWND TargetWindow = NULL;
-HDC TargetDC = NULL;
-std::int32_t SurfaceWidth = 0;
-std::int32_t SurfaceHeight = 0;
-std::int32_t CenterX = 0;
-std::int32_t CenterY = 0;
-std::int32_t Detail = 0;
-Real Zoom = 0;
-std::int32_t PointCount = 0;
-std::uint8_t Red = 0;
-std::uint8_t Green = 0;
-std::uint8_t Blue = 0;
-COLORREF PenColor = 0;
-Real Amplitude = 0;
-Real Frequency = 0;
-Real Damping = 0;
-int Symmetry = 0;
-Real TurnSin = 0;
-Real TurnCos = 0;
-Real PosX = 0;
-Real PosY = 0;
-
-std::int8_t RedDrift = 0;
-std::int8_t GreenDrift = 0;
-std::int8_t BlueDrift = 0;
-Real Kick = 0;
-Real NextX = 0;
-Real NextY = 0;
-Real SphereLimit = 0;
-Real Depth = 0;
-std::int32_t PlotX = 0;
-std::int32_t PlotY = 0;
+RendererState Renderer;
 
 namespace {
-
-constexpr Real FullTurn = 6.283185307179586477L;
 
 // Milliseconds since midnight (UTC), the seed of every run.
 std::uint64_t MillisecondsOfDay() {
@@ -55,7 +20,7 @@ std::uint64_t MillisecondsOfDay() {
 }
 
 bool IsPreviewMode() {
-  std::string mode = SaverMode;
+  std::string mode = Renderer.SaverMode;
   for (char &letter : mode) {
     if (letter >= 'a' && letter <= 'z') {
       letter = static_cast<char>(letter - 'a' + 'A');
@@ -68,11 +33,11 @@ bool IsPreviewMode() {
 void TakePreviewSize(HWND window) {
   RECT client = {0, 0, 0, 0};
   GetClientRect(window, &client);
-  SurfaceWidth = client.right - client.left;
-  CenterX = SurfaceWidth / 2;
-  SurfaceHeight = client.bottom - client.top;
-  CenterY = SurfaceHeight / 2;
-  Detail = 16;
+  Renderer.SurfaceWidth = client.right - client.left;
+  Renderer.CenterX = Renderer.SurfaceWidth / 2;
+  Renderer.SurfaceHeight = client.bottom - client.top;
+  Renderer.CenterY = Renderer.SurfaceHeight / 2;
+  Renderer.Detail = 16;
 }
 
 std::uint8_t StartingChannel() {
@@ -80,13 +45,13 @@ std::uint8_t StartingChannel() {
 }
 
 void DriftColor() {
-  RedDrift = static_cast<std::int8_t>(Random(10) - 5);
-  GreenDrift = static_cast<std::int8_t>(Random(20) - 10);
-  BlueDrift = static_cast<std::int8_t>(Random(30) - 15);
-  Red = WrapChannel(Red, RedDrift);
-  Green = WrapChannel(Green, GreenDrift);
-  Blue = WrapChannel(Blue, BlueDrift);
-  PenColor = PackColor(Red, Green, Blue);
+  Renderer.RedDrift = static_cast<std::int8_t>(Random(10) - 5);
+  Renderer.GreenDrift = static_cast<std::int8_t>(Random(20) - 10);
+  Renderer.BlueDrift = static_cast<std::int8_t>(Random(30) - 15);
+  Renderer.Red = WrapChannel(Renderer.Red, Renderer.RedDrift);
+  Renderer.Green = WrapChannel(Renderer.Green, Renderer.GreenDrift);
+  Renderer.Blue = WrapChannel(Renderer.Blue, Renderer.BlueDrift);
+  Renderer.PenColor = PackColor(Renderer.Red, Renderer.Green, Renderer.Blue);
 }
 
 // Only the low 32 bits of the rounded value take part, as in 32-bit
@@ -100,84 +65,86 @@ std::int32_t PixelFrom(Real scaled, std::int32_t center) {
 // calls in between (sine, rounding) could otherwise force each field to be
 // stored and reloaded around them.
 void StepAndPlot() {
-  const Real x = PosX;
-  const Real y = PosY;
-  const Real kick = Amplitude * Sine(Frequency * x + 0.5L) - Damping * x;
-  const Real nextX = x * TurnCos - (y + kick) * TurnSin;
-  const Real nextY = x * TurnSin + (y + kick) * TurnCos;
-  const Real sphereLimit = static_cast<Real>(60 * SurfaceWidth);
+  const Real x = Renderer.PosX;
+  const Real y = Renderer.PosY;
+  const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + 0.5L) -
+                    Renderer.Damping * x;
+  const Real nextX = x * Renderer.TurnCos - (y + kick) * Renderer.TurnSin;
+  const Real nextY = x * Renderer.TurnSin + (y + kick) * Renderer.TurnCos;
+  const Real sphereLimit = static_cast<Real>(60 * Renderer.SurfaceWidth);
   const Real radiusSquared = nextX * nextX + nextY * nextY;
   const Real depth = radiusSquared < sphereLimit
                          ? -std::sqrt(sphereLimit - radiusSquared)
                          : 60.0L - 0.1L * nextY;
-  const Real scale = Zoom * 0.15L;
-  const std::int32_t plotX = PixelFrom(nextY * scale, CenterX);
+  const Real scale = Renderer.Zoom * 0.15L;
+  const std::int32_t plotX = PixelFrom(nextY * scale, Renderer.CenterX);
   const std::int32_t plotY =
-      PixelFrom(((depth - nextX) / 2.0L) * scale, CenterY);
-  if (plotX > 2 * static_cast<std::int64_t>(SurfaceWidth) ||
-      plotY > 2 * static_cast<std::int64_t>(SurfaceHeight)) {
-    PointCount = PointsPerPattern;
+      PixelFrom(((depth - nextX) / 2.0L) * scale, Renderer.CenterY);
+  if (plotX > 2 * static_cast<std::int64_t>(Renderer.SurfaceWidth) ||
+      plotY > 2 * static_cast<std::int64_t>(Renderer.SurfaceHeight)) {
+    Renderer.PointCount = PointsPerPattern;
   }
-  Kick = kick;
-  NextX = nextX;
-  NextY = nextY;
-  SphereLimit = sphereLimit;
-  Depth = depth;
-  PlotX = plotX;
-  PlotY = plotY;
-  PosX = nextX;
-  PosY = nextY;
-  SetPixel(TargetDC, plotX, plotY, PenColor);
+  Renderer.Kick = kick;
+  Renderer.NextX = nextX;
+  Renderer.NextY = nextY;
+  Renderer.SphereLimit = sphereLimit;
+  Renderer.Depth = depth;
+  Renderer.PlotX = plotX;
+  Renderer.PlotY = plotY;
+  Renderer.PosX = nextX;
+  Renderer.PosY = nextY;
+  SetPixel(Renderer.TargetDC, plotX, plotY, Renderer.PenColor);
 }
 
 } // namespace
 
 void StartSaver(HWND window, std::int32_t width, std::int32_t height) {
-  TargetWindow = window;
+  Renderer.TargetWindow = window;
   SeedRandom(MillisecondsOfDay());
-  SurfaceWidth = width;
-  SurfaceHeight = height;
-  CenterX = width / 2;
-  CenterY = height / 2;
-  PointCount = 0;
-  Detail = 64;
+  Renderer.SurfaceWidth = width;
+  Renderer.SurfaceHeight = height;
+  Renderer.CenterX = width / 2;
+  Renderer.CenterY = height / 2;
+  Renderer.PointCount = 0;
+  Renderer.Detail = 64;
   if (IsPreviewMode()) {
     TakePreviewSize(window);
   }
-  TargetDC = GetDC(window);
+  Renderer.TargetDC = GetDC(window);
   NewPattern();
 }
 
 void NewPattern() {
-  Red = StartingChannel();
-  Green = StartingChannel();
-  Blue = StartingChannel();
-  PenColor = PackColor(Red, Green, Blue);
-  Amplitude = 4.0L * Random() + 0.3L;
-  Frequency = 4.0L * Random() + 1.0L;
-  Damping = 0.00025L * Random() + 0.000005L;
-  Zoom = static_cast<Real>(Detail) / 8.0L;
-  PosX = 20.0L * Random();
-  PosY = 20.0L * Random();
-  PointCount = 0;
-  Symmetry = SymmetryFor(Random());
-  const Real turnAngle = FullTurn / static_cast<Real>(Symmetry);
-  TurnSin = std::sin(turnAngle);
-  TurnCos = std::cos(turnAngle);
-  PatBlt(TargetDC, 0, 0, SurfaceWidth, SurfaceHeight, BLACKNESS);
+  Renderer.Red = StartingChannel();
+  Renderer.Green = StartingChannel();
+  Renderer.Blue = StartingChannel();
+  Renderer.PenColor = PackColor(Renderer.Red, Renderer.Green, Renderer.Blue);
+  Renderer.Amplitude = 4.0L * Random() + 0.3L;
+  Renderer.Frequency = 4.0L * Random() + 1.0L;
+  Renderer.Damping = 0.00025L * Random() + 0.000005L;
+  Renderer.Zoom = static_cast<Real>(Renderer.Detail) / 8.0L;
+  Renderer.PosX = 20.0L * Random();
+  Renderer.PosY = 20.0L * Random();
+  Renderer.PointCount = 0;
+  Renderer.Symmetry = SymmetryFor(Random());
+  const Real turnAngle = FullTurn / static_cast<Real>(Renderer.Symmetry);
+  Renderer.TurnSin = std::sin(turnAngle);
+  Renderer.TurnCos = std::cos(turnAngle);
+  PatBlt(Renderer.TargetDC, 0, 0, Renderer.SurfaceWidth, Renderer.SurfaceHeight,
+         BLACKNESS);
 }
 
 void PlotNextPoint() {
-  if (PointCount % ColorDriftPeriod == 0) {
+  if (Renderer.PointCount % ColorDriftPeriod == 0) {
     DriftColor();
   }
-  if (PointCount < PointsPerPattern) {
+  if (Renderer.PointCount < PointsPerPattern) {
     StepAndPlot();
   }
-  ++PointCount;
-  if (PointCount >= PointsPerPattern) {
+  ++Renderer.PointCount;
+  if (Renderer.PointCount >= PointsPerPattern) {
     NewPattern();
   }
 }
 
-void StopSaver() { ReleaseDC(TargetWindow, TargetDC); }
+void StopSaver() { ReleaseDC(Renderer.TargetWindow, Renderer.TargetDC); }

@@ -62,22 +62,24 @@ bool FloorSteps(const Pattern &p, int steps) {
 }
 
 Pattern TakePattern() {
-  return {Amplitude, Frequency, Damping, TurnSin, TurnCos,
-          PosX,      PosY,      Red,     Green,   Blue};
+  return {Renderer.Amplitude, Renderer.Frequency, Renderer.Damping,
+          Renderer.TurnSin,   Renderer.TurnCos,   Renderer.PosX,
+          Renderer.PosY,      Renderer.Red,       Renderer.Green,
+          Renderer.Blue};
 }
 
 void PutPattern(const Pattern &p) {
-  Amplitude = p.amplitude;
-  Frequency = p.frequency;
-  Damping = p.damping;
-  TurnSin = p.turnSin;
-  TurnCos = p.turnCos;
-  PosX = p.x;
-  PosY = p.y;
-  Red = p.red;
-  Green = p.green;
-  Blue = p.blue;
-  PointCount = 0;
+  Renderer.Amplitude = p.amplitude;
+  Renderer.Frequency = p.frequency;
+  Renderer.Damping = p.damping;
+  Renderer.TurnSin = p.turnSin;
+  Renderer.TurnCos = p.turnCos;
+  Renderer.PosX = p.x;
+  Renderer.PosY = p.y;
+  Renderer.Red = p.red;
+  Renderer.Green = p.green;
+  Renderer.Blue = p.blue;
+  Renderer.PointCount = 0;
 }
 
 // A renderer bound to a 640 x 480 recording window, on the first seed
@@ -89,7 +91,7 @@ void BindRenderer() {
     recording::SetLogging(false);
     recording::SetDrawing(false);
     const HWND window = recording::AddForeignWindow(640, 480);
-    SaverMode = "S";
+    Renderer.SaverMode = "S";
     StartSaver(window, 640, 480);
     Saved = TakePattern();
     if (FloorSteps(Saved, ChunkSteps)) {

@@ -22,10 +22,39 @@
 #include <vector>
 
 #include "platform.h"
-#include "saver_loop.h"
+#include "renderer.h"
 #include "x11_layer.h"
 
 namespace {
+
+// Seconds on the monotonic clock.
+double Now() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// The loop as the host runs it, counting its passes; true once it met
+// WM_QUIT, false when the time is up.
+bool RunSaverLoop(double until, long long &passes) {
+  MSG message = {};
+  passes = 0;
+  for (;;) {
+    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+      if (message.message == WM_QUIT) {
+        return true;
+      }
+    } else {
+      PlotNextPoint();
+    }
+    // The clock is read rarely so that it weighs nothing in the pass.
+    if ((++passes & 1023) == 0 && Now() >= until) {
+      return false;
+    }
+  }
+}
 
 struct Options {
   bool ownServer = false;
@@ -342,8 +371,9 @@ int RunBenchmarks(const Options &options) {
     std::fprintf(stderr, "vorlantis-bench-x11: cannot create a window\n");
     return 1;
   }
-  BindSaver(window, GetSystemMetrics(SM_CXSCREEN),
-            GetSystemMetrics(SM_CYSCREEN));
+  Renderer.SaverMode = "S";
+  StartSaver(window, GetSystemMetrics(SM_CXSCREEN),
+             GetSystemMetrics(SM_CYSCREEN));
   Floor floor;
   floor.display = x11::Connection();
   floor.window = x11::WindowOf(window);
@@ -354,7 +384,7 @@ int RunBenchmarks(const Options &options) {
   ReportThroughput(floor, options);
   ReportKeyLatency(floor, options);
   XFreeGC(floor.display, floor.gc);
-  UnbindSaver();
+  StopSaver();
   // Our window's grabs would keep the saver's key from reaching it.
   DestroyWindow(window);
   XSync(x11::Connection(), False);

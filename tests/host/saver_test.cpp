@@ -50,9 +50,9 @@ TEST_F(StartUpTest, FullScreenCallsComeInOrder) {
       WithCommonStartUp({"ShowWindow 2 10", "ShowCursor 0", "GetDC 2"});
   EXPECT_EQ(StartUpCalls(HostCalls), expected);
   // The renderer was bound to the saver window at the screen's size.
-  EXPECT_EQ(TargetWindow, SaverWindowHandle);
-  EXPECT_EQ(SurfaceWidth, ScreenW);
-  EXPECT_EQ(SurfaceHeight, ScreenH);
+  EXPECT_EQ(Renderer.TargetWindow, SaverWindowHandle);
+  EXPECT_EQ(Renderer.SurfaceWidth, ScreenW);
+  EXPECT_EQ(Renderer.SurfaceHeight, ScreenH);
   EXPECT_TRUE(recording::IsShown(SaverWindowHandle));
   EXPECT_FALSE(recording::CursorShown());
 }
@@ -60,17 +60,17 @@ TEST_F(StartUpTest, FullScreenCallsComeInOrder) {
 TEST_F(StartUpTest, ClassRecordHoldsTheListedFields) {
   recording::ScriptMessage(1, NULL, WM_KEYDOWN, 'A', 0);
   ASSERT_EQ(RunSaver("saver.scr /s"), 0);
-  EXPECT_EQ(SaverClass.style, 0u);
-  EXPECT_EQ(SaverClass.lpfnWndProc, &WndProc);
-  EXPECT_EQ(SaverClass.cbClsExtra, 0);
-  EXPECT_EQ(SaverClass.cbWndExtra, 0);
-  EXPECT_EQ(SaverClass.hInstance, Instance);
-  EXPECT_EQ(SaverClass.hIcon, LoadIconA(NULL, IDI_APPLICATION));
-  EXPECT_EQ(SaverClass.hCursor, LoadCursorA(NULL, IDC_ARROW));
-  EXPECT_EQ(static_cast<HGDIOBJ>(SaverClass.hbrBackground),
+  EXPECT_EQ(Host.SaverClass.style, 0u);
+  EXPECT_EQ(Host.SaverClass.lpfnWndProc, &WndProc);
+  EXPECT_EQ(Host.SaverClass.cbClsExtra, 0);
+  EXPECT_EQ(Host.SaverClass.cbWndExtra, 0);
+  EXPECT_EQ(Host.SaverClass.hInstance, Instance);
+  EXPECT_EQ(Host.SaverClass.hIcon, LoadIconA(NULL, IDI_APPLICATION));
+  EXPECT_EQ(Host.SaverClass.hCursor, LoadCursorA(NULL, IDC_ARROW));
+  EXPECT_EQ(static_cast<HGDIOBJ>(Host.SaverClass.hbrBackground),
             GetStockObject(BLACK_BRUSH));
-  EXPECT_EQ(SaverClass.lpszMenuName, nullptr);
-  EXPECT_STREQ(SaverClass.lpszClassName, "Vorlantis");
+  EXPECT_EQ(Host.SaverClass.lpszMenuName, nullptr);
+  EXPECT_STREQ(Host.SaverClass.lpszClassName, "Vorlantis");
   EXPECT_EQ(recording::TitleOf(SaverWindowHandle), "Vorlantis");
 }
 
@@ -214,7 +214,7 @@ TEST_F(WindowProcedureTest, CloseDestroysAndTheDestructionEndsTheRun) {
 
 TEST_F(WindowProcedureTest, InputQuitsThroughTheWindowThatGotIt) {
   const HWND window = Handle(7);
-  MouseMovesLeft = 0;
+  Host.MouseMovesLeft = 0;
   WndProc(window, WM_MOUSEMOVE, 0, 0x00030004);
   WndProc(window, WM_KEYDOWN, 'Q', 0x00100001);
   WndProc(window, WM_LBUTTONDOWN, 1, 0x00030004);
@@ -230,19 +230,19 @@ TEST_F(WindowProcedureTest, InputQuitsThroughTheWindowThatGotIt) {
 }
 
 TEST_F(WindowProcedureTest, AbsorbedMovesCountDown) {
-  MouseMovesLeft = 2;
+  Host.MouseMovesLeft = 2;
   WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
-  EXPECT_EQ(MouseMovesLeft, 1);
+  EXPECT_EQ(Host.MouseMovesLeft, 1);
   WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
-  EXPECT_EQ(MouseMovesLeft, 0);
+  EXPECT_EQ(Host.MouseMovesLeft, 0);
   EXPECT_EQ(Count("PostMessageA"), 0u);
   WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
-  EXPECT_EQ(MouseMovesLeft, 0);
+  EXPECT_EQ(Host.MouseMovesLeft, 0);
   EXPECT_EQ(Count("PostMessageA"), 1u);
 }
 
 TEST_F(WindowProcedureTest, OtherMessagesOnlyReachTheDefault) {
-  MouseMovesLeft = 0;
+  Host.MouseMovesLeft = 0;
   const UINT others[] = {WM_CHAR,        WM_SYSCHAR,     WM_KEYUP,
                          WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_MOUSEWHEEL,
                          0x0400u};
@@ -265,7 +265,7 @@ TEST_F(PreviewTest, DrawsIntoTheHostWindowUntilItIsDestroyed) {
       WithCommonStartUp({"IsWindow 1", "SetParent 2 1", "ShowWindow 1 10",
                          "ShowCursor 0", "GetDC 1"});
   EXPECT_EQ(StartUpCalls(HostCalls), expected);
-  EXPECT_EQ(TargetWindow, PreviewHost);
+  EXPECT_EQ(Renderer.TargetWindow, PreviewHost);
   EXPECT_GT(recording::LitPixels(PreviewHost), 0);
   EXPECT_EQ(recording::LitPixels(NULL), 0);
   EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
@@ -465,7 +465,7 @@ TEST_P(ModeSelectionTest, ChoosesTheMode) {
   ::testing::internal::CaptureStderr();
   status_ = RunSaver(mode.commandLine);
   stderr_ = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(SaverMode, mode.saverMode);
+  EXPECT_EQ(Renderer.SaverMode, mode.saverMode);
   switch (mode.outcome) {
   case Outcome::FullScreen:
     ExpectFullScreen();

@@ -12,14 +12,14 @@
 class RendererTest : public ::testing::Test {
 protected:
   void SetUp() override { recording::Reset(); }
-  void TearDown() override { SaverMode.clear(); }
+  void TearDown() override { Renderer.SaverMode.clear(); }
 
   // A window of the given client size, the renderer bound to it.
   HWND Start(const std::string &mode, int clientWidth, int clientHeight,
              int passedWidth, int passedHeight, std::uint32_t seed = 1234) {
     recording::SetTimeOfDay(seed);
     const HWND window = recording::AddForeignWindow(clientWidth, clientHeight);
-    SaverMode = mode;
+    Renderer.SaverMode = mode;
     StartSaver(window, passedWidth, passedHeight);
     return window;
   }
@@ -31,13 +31,13 @@ protected:
   // No kick and no turn: the next point equals the current one, so a test
   // chooses NextX and NextY directly. PointCount 1 skips the colour drift.
   static void FreezeMap(Real x, Real y) {
-    Amplitude = 0;
-    Damping = 0;
-    TurnSin = 0;
-    TurnCos = 1;
-    PosX = x;
-    PosY = y;
-    PointCount = 1;
+    Renderer.Amplitude = 0;
+    Renderer.Damping = 0;
+    Renderer.TurnSin = 0;
+    Renderer.TurnCos = 1;
+    Renderer.PosX = x;
+    Renderer.PosY = y;
+    Renderer.PointCount = 1;
   }
 
   static std::size_t Count(const std::string &name) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr Real FullTurn = 6.283185307179586477L;
-
 struct SetUpCase {
   const char *mode;
   int clientWidth, clientHeight; // the target window's client area
@@ -25,14 +23,14 @@ TEST_P(StartSaverSetUp, SizesCentreAndScale) {
   const SetUpCase &c = GetParam();
   const HWND window = Start(c.mode, c.clientWidth, c.clientHeight,
                             c.passedWidth, c.passedHeight);
-  EXPECT_EQ(TargetWindow, window);
-  EXPECT_EQ(SurfaceWidth, c.surfaceWidth);
-  EXPECT_EQ(SurfaceHeight, c.surfaceHeight);
-  EXPECT_EQ(CenterX, c.centerX);
-  EXPECT_EQ(CenterY, c.centerY);
-  EXPECT_EQ(Detail, c.detail);
-  EXPECT_EQ(Zoom, c.zoom);
-  EXPECT_EQ(PointCount, 0);
+  EXPECT_EQ(Renderer.TargetWindow, window);
+  EXPECT_EQ(Renderer.SurfaceWidth, c.surfaceWidth);
+  EXPECT_EQ(Renderer.SurfaceHeight, c.surfaceHeight);
+  EXPECT_EQ(Renderer.CenterX, c.centerX);
+  EXPECT_EQ(Renderer.CenterY, c.centerY);
+  EXPECT_EQ(Renderer.Detail, c.detail);
+  EXPECT_EQ(Renderer.Zoom, c.zoom);
+  EXPECT_EQ(Renderer.PointCount, 0);
   const bool preview = c.detail == 16;
   EXPECT_EQ(Count("GetClientRect"), preview ? 1U : 0U);
   char clear[64];
@@ -64,27 +62,27 @@ TEST_F(RendererTest, StartSaverCallsInOrder) {
 
 TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
   recording::SetTimeOfDay(99);
-  SaverMode = "P";
+  Renderer.SaverMode = "P";
   StartSaver(NULL, 640, 480);
-  EXPECT_EQ(SurfaceWidth, 0);
-  EXPECT_EQ(SurfaceHeight, 0);
-  EXPECT_EQ(CenterX, 0);
-  EXPECT_EQ(CenterY, 0);
-  EXPECT_EQ(Detail, 16);
+  EXPECT_EQ(Renderer.SurfaceWidth, 0);
+  EXPECT_EQ(Renderer.SurfaceHeight, 0);
+  EXPECT_EQ(Renderer.CenterX, 0);
+  EXPECT_EQ(Renderer.CenterY, 0);
+  EXPECT_EQ(Renderer.Detail, 16);
   // With no sphere at all, the first point with a positive pixel ends it.
   FreezeMap(0, 10);
   PlotNextPoint();
-  EXPECT_EQ(SphereLimit, 0);
-  EXPECT_EQ(Depth, 60.0L - 0.1L * 10);
-  EXPECT_EQ(PointCount, 0);
+  EXPECT_EQ(Renderer.SphereLimit, 0);
+  EXPECT_EQ(Renderer.Depth, 60.0L - 0.1L * 10);
+  EXPECT_EQ(Renderer.PointCount, 0);
   EXPECT_EQ(Count("PatBlt"), 2U);
 }
 
 TEST_F(RendererTest, FailedContextDrawsNothing) {
   const HWND other = recording::AddForeignWindow(640, 480);
-  SaverMode = "S";
+  Renderer.SaverMode = "S";
   StartSaver(reinterpret_cast<HWND>(77), 640, 480);
-  EXPECT_EQ(TargetDC, static_cast<HDC>(NULL));
+  EXPECT_EQ(Renderer.TargetDC, static_cast<HDC>(NULL));
   for (int step = 0; step < 1000; ++step) {
     PlotNextPoint();
   }
@@ -101,19 +99,19 @@ TEST_F(RendererTest, DrawsInTheDocumentedOrder) {
   const std::uint8_t red = static_cast<std::uint8_t>(Random(140) + 70);
   const std::uint8_t green = static_cast<std::uint8_t>(Random(140) + 70);
   const std::uint8_t blue = static_cast<std::uint8_t>(Random(140) + 70);
-  EXPECT_EQ(Red, red);
-  EXPECT_EQ(Green, green);
-  EXPECT_EQ(Blue, blue);
-  EXPECT_EQ(PenColor, PackColor(red, green, blue));
-  EXPECT_EQ(Amplitude, 4.0L * Random() + 0.3L);
-  EXPECT_EQ(Frequency, 4.0L * Random() + 1.0L);
-  EXPECT_EQ(Damping, 0.00025L * Random() + 0.000005L);
-  EXPECT_EQ(PosX, 20.0L * Random());
-  EXPECT_EQ(PosY, 20.0L * Random());
+  EXPECT_EQ(Renderer.Red, red);
+  EXPECT_EQ(Renderer.Green, green);
+  EXPECT_EQ(Renderer.Blue, blue);
+  EXPECT_EQ(Renderer.PenColor, PackColor(red, green, blue));
+  EXPECT_EQ(Renderer.Amplitude, 4.0L * Random() + 0.3L);
+  EXPECT_EQ(Renderer.Frequency, 4.0L * Random() + 1.0L);
+  EXPECT_EQ(Renderer.Damping, 0.00025L * Random() + 0.000005L);
+  EXPECT_EQ(Renderer.PosX, 20.0L * Random());
+  EXPECT_EQ(Renderer.PosY, 20.0L * Random());
   const int symmetry = SymmetryFor(Random());
-  EXPECT_EQ(Symmetry, symmetry);
-  EXPECT_EQ(TurnSin, std::sin(FullTurn / symmetry));
-  EXPECT_EQ(TurnCos, std::cos(FullTurn / symmetry));
+  EXPECT_EQ(Renderer.Symmetry, symmetry);
+  EXPECT_EQ(Renderer.TurnSin, std::sin(FullTurn / symmetry));
+  EXPECT_EQ(Renderer.TurnCos, std::cos(FullTurn / symmetry));
   // The first step drifts at once, before it plots: with the generator
   // back where the pattern left it, its next three draws are the drifts.
   const std::int8_t redDrift = static_cast<std::int8_t>(Random(10) - 5);
@@ -127,28 +125,28 @@ TEST_F(RendererTest, DrawsInTheDocumentedOrder) {
     Random();
   }
   PlotNextPoint();
-  EXPECT_EQ(RedDrift, redDrift);
-  EXPECT_EQ(GreenDrift, greenDrift);
-  EXPECT_EQ(BlueDrift, blueDrift);
+  EXPECT_EQ(Renderer.RedDrift, redDrift);
+  EXPECT_EQ(Renderer.GreenDrift, greenDrift);
+  EXPECT_EQ(Renderer.BlueDrift, blueDrift);
   const COLORREF drifted =
       PackColor(WrapChannel(red, redDrift), WrapChannel(green, greenDrift),
                 WrapChannel(blue, blueDrift));
-  EXPECT_EQ(PenColor, drifted);
+  EXPECT_EQ(Renderer.PenColor, drifted);
   char pixel[64];
-  std::snprintf(pixel, sizeof pixel, "SetPixel %d %d 0x%06X", PlotX, PlotY,
-                static_cast<unsigned>(drifted));
+  std::snprintf(pixel, sizeof pixel, "SetPixel %d %d 0x%06X", Renderer.PlotX,
+                Renderer.PlotY, static_cast<unsigned>(drifted));
   EXPECT_EQ(recording::Log().back(), pixel);
 }
 
 TEST_F(RendererTest, SameTimeOfDaySamePattern) {
   Start("S", 640, 480, 640, 480, 5000);
-  const Real first = Amplitude;
+  const Real first = Renderer.Amplitude;
   recording::Reset();
   Start("S", 640, 480, 640, 480, 5000);
-  EXPECT_EQ(Amplitude, first);
+  EXPECT_EQ(Renderer.Amplitude, first);
   recording::Reset();
   Start("S", 640, 480, 640, 480, 5001);
-  EXPECT_NE(Amplitude, first);
+  EXPECT_NE(Renderer.Amplitude, first);
 }
 
 // Every new pattern clears what the previous one drew.
@@ -161,7 +159,7 @@ TEST_F(RendererTest, EveryPatternStartsOnABlackTarget) {
     ASSERT_GT(recording::LitPixels(window), 0);
     NewPattern();
     ASSERT_EQ(recording::LitPixels(window), 0);
-    ASSERT_EQ(PointCount, 0);
+    ASSERT_EQ(Renderer.PointCount, 0);
   }
 }
 
@@ -170,24 +168,26 @@ TEST_F(RendererTest, PatternParametersStayInTheirRanges) {
   int symmetries[6] = {0, 0, 0, 0, 0, 0};
   for (int pattern = 0; pattern < 4000; ++pattern) {
     NewPattern();
-    for (std::uint8_t channel : {Red, Green, Blue}) {
+    for (std::uint8_t channel : {Renderer.Red, Renderer.Green, Renderer.Blue}) {
       ASSERT_GE(channel, 70);
       ASSERT_LE(channel, 209);
     }
-    ASSERT_EQ(PenColor, PackColor(Red, Green, Blue));
-    ASSERT_GE(Amplitude, 0.3L);
-    ASSERT_LT(Amplitude, 4.3L);
-    ASSERT_GE(Frequency, 1.0L);
-    ASSERT_LT(Frequency, 5.0L);
-    ASSERT_GE(Damping, 0.000005L);
-    ASSERT_LT(Damping, 0.000255L);
-    ASSERT_GE(PosX, 0);
-    ASSERT_LT(PosX, 20);
-    ASSERT_GE(PosY, 0);
-    ASSERT_LT(PosY, 20);
-    ASSERT_EQ(Zoom, 8);
-    ASSERT_TRUE(Symmetry >= 3 && Symmetry <= 5) << Symmetry;
-    ++symmetries[Symmetry];
+    ASSERT_EQ(Renderer.PenColor,
+              PackColor(Renderer.Red, Renderer.Green, Renderer.Blue));
+    ASSERT_GE(Renderer.Amplitude, 0.3L);
+    ASSERT_LT(Renderer.Amplitude, 4.3L);
+    ASSERT_GE(Renderer.Frequency, 1.0L);
+    ASSERT_LT(Renderer.Frequency, 5.0L);
+    ASSERT_GE(Renderer.Damping, 0.000005L);
+    ASSERT_LT(Renderer.Damping, 0.000255L);
+    ASSERT_GE(Renderer.PosX, 0);
+    ASSERT_LT(Renderer.PosX, 20);
+    ASSERT_GE(Renderer.PosY, 0);
+    ASSERT_LT(Renderer.PosY, 20);
+    ASSERT_EQ(Renderer.Zoom, 8);
+    ASSERT_TRUE(Renderer.Symmetry >= 3 && Renderer.Symmetry <= 5)
+        << Renderer.Symmetry;
+    ++symmetries[Renderer.Symmetry];
   }
   // Weights 1/4, 1/2, 1/4, loosely.
   EXPECT_NEAR(symmetries[3], 1000, 150);
@@ -197,22 +197,24 @@ TEST_F(RendererTest, PatternParametersStayInTheirRanges) {
 
 TEST_F(RendererTest, QuarterTurn) {
   StartFullScreen(640, 480);
-  while (Symmetry != 4) {
+  while (Renderer.Symmetry != 4) {
     NewPattern();
   }
-  EXPECT_EQ(TurnSin, 1.0L);
-  EXPECT_LT(std::fabs(TurnCos), 1e-18L);
-  PointCount = 1;
-  const Real x = PosX;
-  const Real y = PosY;
-  const Real kick = Amplitude * Sine(Frequency * x + 0.5L) - Damping * x;
+  EXPECT_EQ(Renderer.TurnSin, 1.0L);
+  EXPECT_LT(std::fabs(Renderer.TurnCos), 1e-18L);
+  Renderer.PointCount = 1;
+  const Real x = Renderer.PosX;
+  const Real y = Renderer.PosY;
+  const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + 0.5L) -
+                    Renderer.Damping * x;
   PlotNextPoint();
-  EXPECT_EQ(Kick, kick);
-  EXPECT_NEAR(static_cast<double>(NextX), static_cast<double>(-(y + kick)),
+  EXPECT_EQ(Renderer.Kick, kick);
+  EXPECT_NEAR(static_cast<double>(Renderer.NextX),
+              static_cast<double>(-(y + kick)), 1e-15);
+  EXPECT_NEAR(static_cast<double>(Renderer.NextY), static_cast<double>(x),
               1e-15);
-  EXPECT_NEAR(static_cast<double>(NextY), static_cast<double>(x), 1e-15);
-  EXPECT_EQ(PosX, NextX);
-  EXPECT_EQ(PosY, NextY);
+  EXPECT_EQ(Renderer.PosX, Renderer.NextX);
+  EXPECT_EQ(Renderer.PosY, Renderer.NextY);
 }
 
 struct SphereCase {
@@ -231,11 +233,12 @@ TEST_P(SphereLimitEdge, DepthOnEitherSide) {
   ASSERT_EQ(x * x + c.nextY * c.nextY, c.radiusSquared);
   FreezeMap(x, c.nextY);
   PlotNextPoint();
-  EXPECT_EQ(SphereLimit, 600);
-  EXPECT_EQ(NextX, x);
-  EXPECT_EQ(Depth, c.depth);
-  const Real scale = Zoom * 0.15L;
-  EXPECT_EQ(PlotY, Round((c.depth - x) / 2 * scale) + CenterY);
+  EXPECT_EQ(Renderer.SphereLimit, 600);
+  EXPECT_EQ(Renderer.NextX, x);
+  EXPECT_EQ(Renderer.Depth, c.depth);
+  const Real scale = Renderer.Zoom * 0.15L;
+  EXPECT_EQ(Renderer.PlotY,
+            Round((c.depth - x) / 2 * scale) + Renderer.CenterY);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,15 +261,15 @@ TEST_P(PatternBounds, OnlyBeyondTwiceTheAreaEnds) {
   StartFullScreen(640, 480);
   FreezeMap(c.x, c.y);
   PlotNextPoint();
-  EXPECT_EQ(PlotX, c.plotX);
-  EXPECT_EQ(PlotY, c.plotY);
+  EXPECT_EQ(Renderer.PlotX, c.plotX);
+  EXPECT_EQ(Renderer.PlotY, c.plotY);
   // The pixel of an ending step is still handed over.
   char pixel[64];
   std::snprintf(pixel, sizeof pixel, "SetPixel %d %d", c.plotX, c.plotY);
   const std::vector<std::string> pixels = recording::LogOf("SetPixel");
   ASSERT_EQ(pixels.size(), 1U);
   EXPECT_EQ(pixels[0].rfind(pixel, 0), 0U) << pixels[0];
-  EXPECT_EQ(PointCount, c.ends ? 0 : 2);
+  EXPECT_EQ(Renderer.PointCount, c.ends ? 0 : 2);
   EXPECT_EQ(Count("PatBlt"), c.ends ? 2U : 1U);
 }
 
@@ -292,12 +295,12 @@ class PixelRounding : public RendererTest,
 TEST_P(PixelRounding, HalvesGoToEven) {
   const HalfCase &c = GetParam();
   StartFullScreen(640, 480);
-  const Real scale = Zoom * 0.15L;
+  const Real scale = Renderer.Zoom * 0.15L;
   const Real y = c.product / scale;
   ASSERT_EQ(y * scale, c.product);
   FreezeMap(-300, y);
   PlotNextPoint();
-  EXPECT_EQ(PlotX, CenterX + c.offset);
+  EXPECT_EQ(Renderer.PlotX, Renderer.CenterX + c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Halves, PixelRounding,
@@ -310,28 +313,28 @@ TEST_F(RendererTest, FullPatternDriftsAndEndsOnSchedule) {
   const HWND window = StartFullScreen(640, 480);
   recording::SetLogging(false);
   FreezeMap(3, 4);
-  PointCount = 0;
-  TurnSin = std::sin(FullTurn / 5);
-  TurnCos = std::cos(FullTurn / 5);
+  Renderer.PointCount = 0;
+  Renderer.TurnSin = std::sin(FullTurn / 5);
+  Renderer.TurnCos = std::cos(FullTurn / 5);
   std::vector<std::int32_t> driftCounts;
   for (int call = 1; call <= PointsPerPattern; ++call) {
-    const std::int32_t count = PointCount;
-    const std::uint8_t red = Red;
-    const std::uint8_t green = Green;
-    const std::uint8_t blue = Blue;
-    RedDrift = 100;
+    const std::int32_t count = Renderer.PointCount;
+    const std::uint8_t red = Renderer.Red;
+    const std::uint8_t green = Renderer.Green;
+    const std::uint8_t blue = Renderer.Blue;
+    Renderer.RedDrift = 100;
     PlotNextPoint();
-    if (RedDrift != 100) {
+    if (Renderer.RedDrift != 100) {
       driftCounts.push_back(count);
-      ASSERT_EQ(Red, WrapChannel(red, RedDrift));
-      ASSERT_EQ(Green, WrapChannel(green, GreenDrift));
-      ASSERT_EQ(Blue, WrapChannel(blue, BlueDrift));
-      ASSERT_TRUE(RedDrift >= -5 && RedDrift <= 4);
-      ASSERT_TRUE(GreenDrift >= -10 && GreenDrift <= 9);
-      ASSERT_TRUE(BlueDrift >= -15 && BlueDrift <= 14);
+      ASSERT_EQ(Renderer.Red, WrapChannel(red, Renderer.RedDrift));
+      ASSERT_EQ(Renderer.Green, WrapChannel(green, Renderer.GreenDrift));
+      ASSERT_EQ(Renderer.Blue, WrapChannel(blue, Renderer.BlueDrift));
+      ASSERT_TRUE(Renderer.RedDrift >= -5 && Renderer.RedDrift <= 4);
+      ASSERT_TRUE(Renderer.GreenDrift >= -10 && Renderer.GreenDrift <= 9);
+      ASSERT_TRUE(Renderer.BlueDrift >= -15 && Renderer.BlueDrift <= 14);
     }
     if (call < PointsPerPattern) {
-      ASSERT_EQ(PointCount, call);
+      ASSERT_EQ(Renderer.PointCount, call);
     }
     if (call == PointsPerPattern - 1) {
       ASSERT_GT(recording::LitPixels(window), 0);
@@ -342,12 +345,12 @@ TEST_F(RendererTest, FullPatternDriftsAndEndsOnSchedule) {
     EXPECT_EQ(driftCounts[index], static_cast<std::int32_t>(index * 400));
   }
   // The 200000th call plotted, then cleared for the next pattern.
-  EXPECT_EQ(PointCount, 0);
+  EXPECT_EQ(Renderer.PointCount, 0);
   EXPECT_EQ(recording::LitPixels(window), 0);
-  RedDrift = 100;
+  Renderer.RedDrift = 100;
   PlotNextPoint();
-  EXPECT_NE(RedDrift, 100);
-  EXPECT_EQ(PointCount, 1);
+  EXPECT_NE(Renderer.RedDrift, 100);
+  EXPECT_EQ(Renderer.PointCount, 1);
   EXPECT_LE(recording::LitPixels(window), 1);
 }
 
@@ -359,8 +362,8 @@ TEST_F(RendererTest, PlotsEveryCallWithTheCurrentPen) {
   const std::vector<std::string> pixels = recording::LogOf("SetPixel");
   EXPECT_GE(pixels.size(), 1000U);
   char last[64];
-  std::snprintf(last, sizeof last, "SetPixel %d %d 0x%06X", PlotX, PlotY,
-                static_cast<unsigned>(PenColor));
+  std::snprintf(last, sizeof last, "SetPixel %d %d 0x%06X", Renderer.PlotX,
+                Renderer.PlotY, static_cast<unsigned>(Renderer.PenColor));
   EXPECT_EQ(pixels.back(), last);
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr Real FullTurn = 6.283185307179586477L;
-
 std::string TracePath() { return VORLANTIS_TRACE_PATH; }
 
 struct TraceRun {

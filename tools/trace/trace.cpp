@@ -124,8 +124,9 @@ bool StartsWith(const std::string &line, const char *word) {
 void PrintPattern() {
   std::printf("pattern amplitude=%La frequency=%La damping=%La symmetry=%d "
               "x=%La y=%La color=0x%06" PRIX32 "\n",
-              Amplitude, Frequency, Damping, Symmetry, PosX, PosY,
-              static_cast<std::uint32_t>(PenColor));
+              Renderer.Amplitude, Renderer.Frequency, Renderer.Damping,
+              Renderer.Symmetry, Renderer.PosX, Renderer.PosY,
+              static_cast<std::uint32_t>(Renderer.PenColor));
 }
 
 // Only the renderer's drawing calls are traced; the pattern line follows
@@ -148,7 +149,8 @@ void PrintCall(const std::string &line, void *context) {
 }
 
 void PrintState() {
-  std::printf("state count=%" PRId32 " x=%La y=%La\n", PointCount, PosX, PosY);
+  std::printf("state count=%" PRId32 " x=%La y=%La\n", Renderer.PointCount,
+              Renderer.PosX, Renderer.PosY);
 }
 
 // libpng reports errors by jumping; this function owns no C++ objects, so
@@ -236,7 +238,7 @@ int main(int argc, char **argv) {
   recording::SetLogging(false);
   recording::SetSink(PrintCall, &options);
 
-  SaverMode = options.preview ? "P" : "S";
+  Renderer.SaverMode = options.preview ? "P" : "S";
   StartSaver(target, static_cast<std::int32_t>(options.width),
              static_cast<std::int32_t>(options.height));
   for (std::uint64_t step = 0; step < options.points; ++step) {
