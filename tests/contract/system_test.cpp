@@ -1,0 +1,58 @@
+// The cursor counter, the screen size and the clock.
+#include "contract.h"
+
+namespace contract {
+namespace {
+
+// Days since 1970-01-01 of a date in the Gregorian calendar.
+std::int64_t DaysSinceEpoch(int year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear =
+      (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra =
+      yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+std::string SystemTimeAgainstTheClock() {
+  SYSTEMTIME now = {};
+  GetSystemTime(&now);
+  const bool inRange = now.wMonth >= 1 && now.wMonth <= 12 && now.wDay >= 1 &&
+                       now.wDay <= 31 && now.wHour < 24 && now.wMinute < 60 &&
+                       now.wSecond < 60 && now.wMilliseconds < 1000;
+  const std::int64_t days = DaysSinceEpoch(now.wYear, now.wMonth, now.wDay);
+  // 1970-01-01 was a Thursday (4).
+  const bool weekday = (days % 7 + 11) % 7 == now.wDayOfWeek;
+  const std::int64_t seconds =
+      days * 86400 + now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
+  const std::int64_t off = seconds - Now();
+  return Said("inRange", inRange) + " " + Said("weekday", weekday) + " " +
+         Said("withinTwoSeconds", off >= -2 && off <= 2);
+}
+
+const Case Rest[] = {
+    {"ShowCursorCountsFromZero",
+     [] {
+       std::string line;
+       for (BOOL show : {FALSE, FALSE, TRUE, TRUE}) {
+         line += Said(show ? "show" : "hide", ShowCursor(show)) + " ";
+       }
+       return line;
+     },
+     "hide=-1 hide=-2 show=-1 show=0 "},
+    {"SystemMetricsAreTheScreenSize",
+     [] {
+       return Said("width", GetSystemMetrics(SM_CXSCREEN)) + " " +
+              Said("height", GetSystemMetrics(SM_CYSCREEN));
+     },
+     "width=800 height=600"},
+    {"SystemTimeIsTheClockInUtc", SystemTimeAgainstTheClock,
+     "inRange=1 weekday=1 withinTwoSeconds=1"},
+};
+
+const bool Registered = RegisterArea("Rest", Rest);
+
+} // namespace
+} // namespace contract
