@@ -25,7 +25,7 @@ Display *Other() { return Server->Connection(); }
 
 // What the backend has sent reaches the server before the other side looks.
 void SyncConnections() {
-  XSync(X11Display(), False);
+  XSync(x11::Connection(), False);
   XSync(Other(), False);
 }
 
