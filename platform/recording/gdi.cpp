@@ -102,11 +102,14 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
   Record("SetPixel %d %d 0x%06lX", x, y,
          static_cast<unsigned long>(color & 0xFFFFFF));
   Window *target = Target(dc);
-  if (target == nullptr || x < 0 || y < 0 || x >= target->width ||
-      y >= target->height) {
+  if (target == nullptr) {
     return static_cast<COLORREF>(0xFFFFFFFF);
   }
   const COLORREF stored = color & 0xFFFFFF;
+  // Clipped away, yet answered with the colour, as Win32 under Wine does.
+  if (x < 0 || y < 0 || x >= target->width || y >= target->height) {
+    return stored;
+  }
   target->pixels[static_cast<std::size_t>(y) *
                      static_cast<std::size_t>(target->width) +
                  static_cast<std::size_t>(x)] = stored;

@@ -140,7 +140,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam,
     Destroy(index);
   } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
     Send(index, WM_CLOSE, 0, 0);
-  } else if (message == WM_SYSKEYDOWN && wParam == VK_F4) {
+  } else if (message == WM_SYSKEYDOWN && wParam == VK_F4 &&
+             (lParam & (static_cast<LPARAM>(KF_ALTDOWN) << 16)) != 0) {
     Send(index, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   return 0;

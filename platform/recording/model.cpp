@@ -178,8 +178,10 @@ void SetCommandLine(const std::string &commandLine) {
 }
 
 HWND AddForeignWindow(int width, int height, const std::string &title) {
-  return HandleOf<HWND>(
-      AddWindow(width, height, 0, "Foreign", title, nullptr, true));
+  const std::size_t index =
+      AddWindow(width, height, 0, "Foreign", title, nullptr, true);
+  TheWorld.windows[index].foreign = true;
+  return HandleOf<HWND>(index);
 }
 
 void SetClientSize(HWND window, int width, int height) {

@@ -17,6 +17,7 @@ struct Window {
   bool alive = false;
   bool shown = false;
   bool destroying = false;
+  bool foreign = false;   // made by another program: not ours to destroy
   std::size_t parent = 0; // 0: top level
   std::string className;
   std::string title;

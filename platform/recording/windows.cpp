@@ -70,7 +70,12 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title,
 
 BOOL WINAPI DestroyWindow(HWND window) {
   Record("DestroyWindow %lu", Number(window));
-  return Destroy(LiveIndex(window));
+  const std::size_t index = LiveIndex(window);
+  // Win32 refuses to destroy a window of another program.
+  if (index != 0 && TheWorld.windows[index].foreign) {
+    return FALSE;
+  }
+  return Destroy(index);
 }
 
 BOOL WINAPI IsWindow(HWND window) {

@@ -69,13 +69,11 @@ unsigned long ToPixel(const HDC dc, COLORREF color) {
 
 // The masks of the drawable's own visual: a foreign window may use another
 // one than the screen's default (e.g. a 32-bit visual with alpha).
-void ReadVisual(HDC dc, Window window) {
+void ReadVisual(HDC dc, const XWindowAttributes &attributes) {
   Display *display = x11::Connection();
-  XWindowAttributes attributes = {};
   Visual *visual = DefaultVisual(display, x11::Screen());
   int depth = DefaultDepth(display, x11::Screen());
-  if (XGetWindowAttributes(display, window, &attributes) &&
-      attributes.visual != nullptr) {
+  if (attributes.visual != nullptr) {
     visual = attributes.visual;
     depth = attributes.depth;
   }
@@ -117,6 +115,11 @@ HDC WINAPI GetDC(HWND window) {
     return NULL;
   }
   const Window id = window == NULL ? x11::Root() : x11::WindowOf(window);
+  // A window that is gone has no device context, as on Win32.
+  XWindowAttributes attributes = {};
+  if (id == None || !XGetWindowAttributes(display, id, &attributes)) {
+    return NULL;
+  }
   HDC dc = new PlatformDeviceContextTag;
   dc->drawable = id;
   XGCValues values = {};
@@ -127,7 +130,7 @@ HDC WINAPI GetDC(HWND window) {
   dc->gc =
       XCreateGC(display, id,
                 GCForeground | GCSubwindowMode | GCGraphicsExposures, &values);
-  ReadVisual(dc, id);
+  ReadVisual(dc, attributes);
   XSetForeground(display, dc->gc, ToPixel(dc, 0));
   dc->color = 0;
   return dc;

@@ -315,6 +315,10 @@ LRESULT WINAPI DispatchMessageA(const MSG *msg) {
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
                          LPARAM lParam) {
+  // Win32 refuses a window that is gone; no window means this thread.
+  if (window != NULL && !IsWindow(window)) {
+    return FALSE;
+  }
   return Push(Message(window, message, wParam, lParam)) ? TRUE : FALSE;
 }
 

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform.h"
 #include "x11_layer.h"
@@ -150,6 +151,20 @@ Window FindClientInFrame(Window frame, LPCSTR className, LPCSTR title) {
   return None;
 }
 
+// The window and our windows below it, each parent before its children.
+void CollectOwnFamily(Window window, std::vector<Window> &family) {
+  family.push_back(window);
+  x11::Family members;
+  if (!x11::ReadFamily(window, members)) {
+    return;
+  }
+  for (const Window child : members.children) {
+    if (x11::FindOwnWindow(child) != nullptr) {
+      CollectOwnFamily(child, family);
+    }
+  }
+}
+
 } // namespace
 
 namespace x11 {
@@ -270,12 +285,18 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style,
   return x11::HandleOf(window);
 }
 
+// Win32 destroys the window's children with it before DestroyWindow returns,
+// telling the parent first; the server only tells us later.
 BOOL WINAPI DestroyWindow(HWND window) {
   const Window id = x11::WindowOf(window);
   if (x11::FindOwnWindow(id) == nullptr) {
     return FALSE;
   }
-  x11::WindowDestroyed(id);
+  std::vector<Window> family;
+  CollectOwnFamily(id, family);
+  for (const Window member : family) {
+    x11::WindowDestroyed(member);
+  }
   XDestroyWindow(x11::Connection(), id);
   return TRUE;
 }
@@ -300,17 +321,18 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     return FALSE;
   }
   Display *display = x11::Connection();
+  const BOOL wasShown = own->shown ? TRUE : FALSE;
+  own->shown = showCommand != SW_HIDE;
   if (showCommand == SW_HIDE) {
     XUnmapWindow(display, own->id);
-    XFlush(display);
-    return TRUE;
-  }
-  XMapRaised(display, own->id);
-  if (own->fullScreen) {
-    x11::TakeInput(own->id);
+  } else {
+    XMapRaised(display, own->id);
+    if (own->fullScreen) {
+      x11::TakeInput(own->id);
+    }
   }
   XFlush(display);
-  return FALSE;
+  return wasShown;
 }
 
 HWND WINAPI SetParent(HWND child, HWND parent) {

@@ -50,6 +50,7 @@ struct OwnWindow {
   Window id = None;
   WNDPROC proc = nullptr;
   bool fullScreen = false; // a top-level popup: shown with grabs
+  bool shown = false;      // what ShowWindow last made of it
 };
 
 // Null when the window is not one of ours.

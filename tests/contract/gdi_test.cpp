@@ -31,6 +31,8 @@ const Case Drawing[] = {
        return Said("GetDC", GetDC(a) != NULL);
      },
      "GetDC=0"},
+    // Windows documents -1 for a point outside the clipping region; Wine
+    // answers with the colour, which is followed here since nothing reads it.
     {"SetPixelOutsideTheClientAreaIsIgnored",
      [] {
        HWND a = ShownPopup();
@@ -44,8 +46,8 @@ const Case Drawing[] = {
        ReleaseDC(a, dc);
        return line;
      },
-     "SetPixel=0xFFFFFFFF SetPixel=0xFFFFFFFF SetPixel=0xFFFFFFFF "
-     "SetPixel=0xFFFFFFFF SetPixel=0xFFFFFFFF corner=0x00000000"},
+     "SetPixel=0x00FFFFFF SetPixel=0x00FFFFFF SetPixel=0x00FFFFFF "
+     "SetPixel=0x00FFFFFF SetPixel=0x00FFFFFF corner=0x00000000"},
     {"PatBltBlacknessFillsWithBlack",
      [] {
        HWND a = ShownPopup();

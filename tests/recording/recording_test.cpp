@@ -132,7 +132,7 @@ TEST_F(RecordingTest, DrawingIsClippedToTheClientArea) {
   EXPECT_EQ(SetPixel(dc, 0, 0, 0x000000FF), 0x000000FFU);
   for (const POINT outside : {POINT{4, 0}, POINT{0, 3}, POINT{-1, 1},
                               POINT{1, -1}, POINT{1281, 100}}) {
-    EXPECT_EQ(SetPixel(dc, outside.x, outside.y, 0x00FFFFFF), 0xFFFFFFFFU);
+    EXPECT_EQ(SetPixel(dc, outside.x, outside.y, 0x00FFFFFF), 0x00FFFFFFU);
   }
   EXPECT_EQ(recording::Pixel(window, 3, 2), 0x00ABCDEFU);
   EXPECT_EQ(recording::LitPixels(window), 2);
