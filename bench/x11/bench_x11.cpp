@@ -7,23 +7,23 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform.h"
 #include "renderer.h"
+#include "saver_process.h"
 #include "x11_layer.h"
+#include "x_server.h"
 
 namespace {
 
@@ -108,52 +108,6 @@ bool ReadOptions(int argc, char **argv, Options &options) {
     }
   }
   return true;
-}
-
-// A private Xvfb on a free display number, so the figures do not depend on
-// what else runs on the user's display.
-pid_t StartServer() {
-  int fds[2] = {-1, -1};
-  if (pipe(fds) != 0) {
-    return -1;
-  }
-  const pid_t server = fork();
-  if (server == 0) {
-    close(fds[0]);
-    // Its probing of display numbers is noise, not a finding.
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDERR_FILENO);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-           "1024x768x24", "-nolisten", "tcp", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char number[32] = {};
-  size_t used = 0;
-  ssize_t got = 0;
-  while (used < sizeof number - 1 &&
-         (got = read(fds[0], number + used, sizeof number - 1 - used)) > 0) {
-    used += static_cast<size_t>(got);
-    if (std::memchr(number, '\n', used) != nullptr) {
-      break;
-    }
-  }
-  close(fds[0]);
-  if (server < 0 || used == 0) {
-    return -1;
-  }
-  const std::string display =
-      ":" + std::string(number, std::strcspn(number, "\n"));
-  setenv("DISPLAY", display.c_str(), 1);
-  return server;
-}
-
-void StopServer(pid_t server) {
-  if (server > 0) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-  }
 }
 
 LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam,
@@ -313,32 +267,17 @@ bool SaverShown(Display *display) {
          attributes.map_state == IsViewable;
 }
 
-// Waits for the child to end; its status, or -1 if it had to be killed.
-int AwaitEnd(pid_t child, double seconds) {
-  const double until = Now() + seconds;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (Now() > until) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    Pause(0.001);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void ReportSaverRun(const Options &options) {
   if (access(options.saver.c_str(), X_OK) != 0) {
     std::printf("full-screen run: %s not found, skipped\n",
                 options.saver.c_str());
     return;
   }
-  const pid_t saver = fork();
-  if (saver == 0) {
-    execl(options.saver.c_str(), options.saver.c_str(), "/s",
-          static_cast<char *>(nullptr));
-    _exit(127);
+  support::SaverProcess saver(options.saver, {"/s"},
+                              std::string(std::getenv("DISPLAY")));
+  if (!saver.Started()) {
+    std::printf("full-screen run: %s did not start\n", options.saver.c_str());
+    return;
   }
   Display *display = x11::Connection();
   const double shownBy = Now() + 5;
@@ -346,14 +285,14 @@ void ReportSaverRun(const Options &options) {
     Pause(0.01);
   }
   Pause(options.saverSeconds);
-  const long peak = PeakResidentKiB(saver);
+  const long peak = PeakResidentKiB(saver.Pid());
   Display *injector = XOpenDisplay(nullptr);
   const KeyCode key = XKeysymToKeycode(injector, XK_a);
   const double pressed = Now();
   XTestFakeKeyEvent(injector, key, True, 0);
   XTestFakeKeyEvent(injector, key, False, 0);
   XFlush(injector);
-  const int status = AwaitEnd(saver, 5);
+  const int status = saver.WaitForExit(std::chrono::seconds(5)).value_or(-1);
   const double ended = Now() - pressed;
   XCloseDisplay(injector);
   std::printf("full-screen run of %.1f s: peak resident memory %ld KiB "
@@ -399,15 +338,16 @@ int main(int argc, char **argv) {
   if (!ReadOptions(argc, argv, options)) {
     return 2;
   }
-  pid_t server = -1;
+  // A private Xvfb, so the figures do not depend on what else runs on the
+  // user's display.
+  std::unique_ptr<support::XServer> server;
   if (options.ownServer || std::getenv("DISPLAY") == nullptr) {
-    server = StartServer();
-    if (server < 0) {
+    server = std::make_unique<support::XServer>(1024, 768);
+    if (!server->Started()) {
       std::fprintf(stderr, "vorlantis-bench-x11: cannot start Xvfb\n");
       return 1;
     }
+    setenv("DISPLAY", server->Name().c_str(), 1);
   }
-  const int status = RunBenchmarks(options);
-  StopServer(server);
-  return status;
+  return RunBenchmarks(options);
 }

@@ -216,6 +216,8 @@ std::vector<std::string> LogOf(const std::string &name) {
   return lines;
 }
 
+std::size_t CountOf(const std::string &name) { return LogOf(name).size(); }
+
 COLORREF Pixel(HWND window, int x, int y) {
   const Window *target = Framebuffer(window);
   if (target == nullptr || x < 0 || y < 0 || x >= target->width ||

@@ -55,6 +55,9 @@ const std::vector<std::string> &Log();
 // Lines of the log whose first word is `name`.
 std::vector<std::string> LogOf(const std::string &name);
 
+// How many lines of the log have `name` as their first word.
+std::size_t CountOf(const std::string &name);
+
 // Framebuffer queries below take NULL for the screen, which GetDC(NULL)
 // draws into and SetScreenSize resizes.
 

@@ -9,16 +9,10 @@ namespace {
 
 const char *const BoxTitle = "About Ombrix";
 
-struct DismissCase {
-  const char *name;
+struct DismissCase : support::NamedCase {
   std::vector<std::string> arguments;
   const char *key;
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const DismissCase &entry, std::ostream *out) {
-  *out << entry.name;
-}
 
 class BoxTest : public SaverTest {
 protected:
@@ -71,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "ReturnAfterCWithHandle", {"/c:567"}, "Return"},
                       DismissCase{"EscapeAfterC", {"/c"}, "Escape"},
                       DismissCase{"SpaceAfterUpperC", {"/C"}, "space"}),
-    NameOf<DismissCase>);
+    support::CaseName());
 
 using ConfigureCloseTest = BoxTest;
 

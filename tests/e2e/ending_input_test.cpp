@@ -9,13 +9,9 @@
 namespace e2e {
 namespace {
 
-struct InputCase {
-  const char *name;
+struct InputCase : support::NamedCase {
   std::function<void(Display *)> send;
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const InputCase &entry, std::ostream *out) { *out << entry.name; }
 
 void AltF4(Display *display) {
   PressKey(display, "Alt_L");
@@ -48,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Escape", [](Display *d) { TapKey(d, "Escape"); }},
         InputCase{"LeftClick", [](Display *d) { ClickButton(d, Button1); }},
         InputCase{"AltF4", AltF4}),
-    NameOf<InputCase>);
+    support::CaseName());
 
 class HarmlessInputTest : public SaverTest,
                           public ::testing::WithParamInterface<InputCase> {};
@@ -73,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"AltAlone", [](Display *d) { TapKey(d, "Alt_L"); }},
         InputCase{"AltAndLetter", AltAndLetter},
         InputCase{"F10", [](Display *d) { TapKey(d, "F10"); }}),
-    NameOf<InputCase>);
+    support::CaseName());
 
 using MouseMoveTest = SaverTest;
 

@@ -18,13 +18,9 @@ namespace {
   return ::testing::AssertionSuccess();
 }
 
-struct HandleCase {
-  const char *name;
+struct HandleCase : support::NamedCase {
   std::vector<std::string> arguments;
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const HandleCase &entry, std::ostream *out) { *out << entry.name; }
 
 class BadPreviewHandleTest : public SaverTest,
                              public ::testing::WithParamInterface<HandleCase> {
@@ -45,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandleCase{"Missing", {"/p"}},
                       HandleCase{"NoSuchWindow", {"/p", "12345"}},
                       HandleCase{"TrailingText", {"/p", "456x"}}),
-    NameOf<HandleCase>);
+    support::CaseName());
 
 using GoneWindowTest = SaverTest;
 
@@ -68,7 +64,7 @@ TEST_P(NoDisplayTest, EndsWithStatusOneAndSaysWhichDisplay) {
     XCloseDisplay(probe);
     GTEST_SKIP() << name << " can be opened here";
   }
-  SaverProcess run({"/s"}, name);
+  SaverProcess run(VORLANTIS_BINARY, {"/s"}, name);
   ASSERT_TRUE(run.Started());
   EXPECT_TRUE(EndsWith(run, 1));
   EXPECT_EQ(run.ErrorOutput(),

@@ -59,12 +59,9 @@ TEST_F(FullScreenTest, KeepsRunningWithoutInput) {
 }
 
 // Any first argument whose second character is not P or C runs full screen.
-struct ModeCase {
-  const char *name;
+struct ModeCase : support::NamedCase {
   std::vector<std::string> arguments;
 };
-
-void PrintTo(const ModeCase &entry, std::ostream *out) { *out << entry.name; }
 
 class FullScreenModeTest : public SaverTest,
                            public ::testing::WithParamInterface<ModeCase> {};
@@ -86,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, FullScreenModeTest,
                                            ModeCase{"SlashA", {"/a"}},
                                            ModeCase{"LetterFirst", {"xs"}},
                                            ModeCase{"LoneSlash", {"/"}}),
-                         NameOf<ModeCase>);
+                         support::CaseName());
 
 } // namespace
 } // namespace e2e

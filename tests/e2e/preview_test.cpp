@@ -19,13 +19,9 @@ std::string Hexadecimal(Window window) {
   return text;
 }
 
-struct HandleCase {
-  const char *name;
+struct HandleCase : support::NamedCase {
   std::string (*spell)(Window);
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const HandleCase &entry, std::ostream *out) { *out << entry.name; }
 
 class PreviewTest : public SaverTest,
                     public ::testing::WithParamInterface<HandleCase> {
@@ -63,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Handles, PreviewTest,
                          ::testing::Values(HandleCase{"Decimal", Decimal},
                                            HandleCase{"Hexadecimal",
                                                       Hexadecimal}),
-                         NameOf<HandleCase>);
+                         support::CaseName());
 
 using PreviewInputTest = SaverTest;
 

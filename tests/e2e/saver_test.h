@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "named_case.h"
 #include "saver_process.h"
 #include "x_probe.h"
 #include "x_server.h"
 
 namespace e2e {
+
+using support::SaverProcess;
+using support::XServer;
 
 // Generous bounds: they only stop a broken run from hanging the suite and
 // say nothing about speed.
@@ -29,7 +33,8 @@ protected:
   }
 
   std::unique_ptr<SaverProcess> Start(const std::vector<std::string> &args) {
-    auto run = std::make_unique<SaverProcess>(args, server_.Name());
+    auto run =
+        std::make_unique<SaverProcess>(VORLANTIS_BINARY, args, server_.Name());
     EXPECT_TRUE(run->Started()) << "could not start " << VORLANTIS_BINARY;
     return run;
   }
@@ -67,12 +72,6 @@ protected:
   XServer server_;
   Display *display_ = nullptr;
 };
-
-// Names parameterised cases after their table entry's `name`.
-template <typename Case>
-std::string NameOf(const ::testing::TestParamInfo<Case> &entry) {
-  return entry.param.name;
-}
 
 // The run ends by itself within the bound, with that exit status.
 inline ::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "arguments.h"
+#include "named_case.h"
 
 namespace {
 
 using Arguments = std::vector<std::string>;
 
-struct SplitCase {
-  const char *name;
+struct SplitCase : support::NamedCase {
   std::string line;
   Arguments expected;
 };
@@ -74,9 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TextAfterCutQuotedStretchStartsNextArgument",
                   "\"" + Long(5000) + "\"tail",
                   {Long(4096), "tail"}}),
-    [](const ::testing::TestParamInfo<SplitCase> &param) {
-      return std::string(param.param.name);
-    });
+    support::CaseName());
 
 TEST(ArgumentAtTest, MissingArgumentsReadAsEmpty) {
   const Arguments arguments = {"saver.scr", "/p"};

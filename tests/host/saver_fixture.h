@@ -70,18 +70,14 @@ protected:
     recording::SetSink(DestroyWhenDue, &destroyLater_);
   }
 
-  static std::size_t Count(const std::string &name) {
-    return recording::LogOf(name).size();
-  }
-
   // Nothing shown, nothing drawn anywhere, no loop.
   static void ExpectNoRun() {
-    EXPECT_EQ(Count("ShowWindow"), 0u);
-    EXPECT_EQ(Count("ShowCursor"), 0u);
-    EXPECT_EQ(Count("GetDC"), 0u);
-    EXPECT_EQ(Count("PatBlt"), 0u);
-    EXPECT_EQ(Count("SetPixel"), 0u);
-    EXPECT_EQ(Count("PeekMessageA"), 0u);
+    EXPECT_EQ(recording::CountOf("ShowWindow"), 0u);
+    EXPECT_EQ(recording::CountOf("ShowCursor"), 0u);
+    EXPECT_EQ(recording::CountOf("GetDC"), 0u);
+    EXPECT_EQ(recording::CountOf("PatBlt"), 0u);
+    EXPECT_EQ(recording::CountOf("SetPixel"), 0u);
+    EXPECT_EQ(recording::CountOf("PeekMessageA"), 0u);
     EXPECT_EQ(recording::LitPixels(NULL), 0);
   }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "named_case.h"
 #include "renderer.h"
 #include "saver.h"
 #include "saver_fixture.h"
@@ -86,17 +87,17 @@ TEST_F(StartUpTest, LoopPollsThenDrawsAndStopsTheRendererLast) {
   // Right button, key, then the WM_QUIT the key posted: each translated and
   // dispatched; every other pass drew.
   const std::size_t messages = 3;
-  EXPECT_EQ(Count("TranslateMessage"), messages);
-  EXPECT_EQ(Count("DispatchMessageA"), messages);
-  EXPECT_EQ(static_cast<std::int64_t>(Count("PeekMessageA")),
+  EXPECT_EQ(recording::CountOf("TranslateMessage"), messages);
+  EXPECT_EQ(recording::CountOf("DispatchMessageA"), messages);
+  EXPECT_EQ(static_cast<std::int64_t>(recording::CountOf("PeekMessageA")),
             recording::IdlePasses() + static_cast<std::int64_t>(messages));
   EXPECT_EQ(recording::IdlePasses(), 400);
   EXPECT_EQ(recording::LogOf("DispatchMessageA").back(),
             "DispatchMessageA 2 0x0012 0x0 0x0");
   EXPECT_GT(recording::LitPixels(SaverWindowHandle), 0);
   EXPECT_EQ(recording::Log().back().rfind("ReleaseDC 2 ", 0), 0u);
-  EXPECT_EQ(Count("ReleaseDC"), 1u);
-  EXPECT_EQ(Count("ShowCursor"), 1u);
+  EXPECT_EQ(recording::CountOf("ReleaseDC"), 1u);
+  EXPECT_EQ(recording::CountOf("ShowCursor"), 1u);
 }
 
 // One idle pass draws at most one point, and never while a message waits.
@@ -126,8 +127,7 @@ struct Input {
   LPARAM lParam;
 };
 
-struct EndingCase {
-  const char *name;
+struct EndingCase : support::NamedCase {
   std::vector<Input> inputs;
   // How many of the inputs were taken when the run ended; 0: it never did.
   std::size_t endsAfter;
@@ -196,9 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{WM_MOUSEWHEEL, 0x00780000, 0}, {WM_MOUSEWHEEL, 0xFF880000, 0}},
             0},
         EndingCase{"CloseRequest", {{WM_CLOSE, 0, 0}}, 1}),
-    [](const ::testing::TestParamInfo<EndingCase> &param) {
-      return std::string(param.param.name);
-    });
+    support::CaseName());
 
 using WindowProcedureTest = SaverFixture;
 
@@ -235,10 +233,10 @@ TEST_F(WindowProcedureTest, AbsorbedMovesCountDown) {
   EXPECT_EQ(Host.MouseMovesLeft, 1);
   WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
   EXPECT_EQ(Host.MouseMovesLeft, 0);
-  EXPECT_EQ(Count("PostMessageA"), 0u);
+  EXPECT_EQ(recording::CountOf("PostMessageA"), 0u);
   WndProc(SaverWindowHandle, WM_MOUSEMOVE, 0, 0);
   EXPECT_EQ(Host.MouseMovesLeft, 0);
-  EXPECT_EQ(Count("PostMessageA"), 1u);
+  EXPECT_EQ(recording::CountOf("PostMessageA"), 1u);
 }
 
 TEST_F(WindowProcedureTest, OtherMessagesOnlyReachTheDefault) {
@@ -249,9 +247,9 @@ TEST_F(WindowProcedureTest, OtherMessagesOnlyReachTheDefault) {
   for (UINT message : others) {
     WndProc(Handle(9), message, 3, 4);
   }
-  EXPECT_EQ(Count("PostMessageA"), 0u);
-  EXPECT_EQ(Count("PostQuitMessage"), 0u);
-  EXPECT_EQ(Count("DefWindowProcA"), 7u);
+  EXPECT_EQ(recording::CountOf("PostMessageA"), 0u);
+  EXPECT_EQ(recording::CountOf("PostQuitMessage"), 0u);
+  EXPECT_EQ(recording::CountOf("DefWindowProcA"), 7u);
 }
 
 using PreviewTest = SaverFixture;
@@ -271,7 +269,7 @@ TEST_F(PreviewTest, DrawsIntoTheHostWindowUntilItIsDestroyed) {
   EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
   // The saver window went with its new parent, never having been shown.
   EXPECT_FALSE(IsWindow(SaverWindowHandle));
-  EXPECT_EQ(Count("DefWindowProcA"), 1u);
+  EXPECT_EQ(recording::CountOf("DefWindowProcA"), 1u);
   EXPECT_TRUE(Logged("DefWindowProcA 2 0x0002 0x0 0x0"));
 }
 
@@ -388,15 +386,14 @@ TEST_F(PreviewTest, AHandleNamingTheSaverWindowIsNoPreviewWindow) {
   EXPECT_EQ(RunSaver("saver.scr /p 2"), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "vorlantis: preview window 0x2 is not a window\n");
-  EXPECT_EQ(Count("SetParent"), 0u);
+  EXPECT_EQ(recording::CountOf("SetParent"), 0u);
   ExpectNoRun();
   EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
 }
 
 enum class Outcome { FullScreen, Preview, Configure, BadPreview };
 
-struct ModeCase {
-  const char *name;
+struct ModeCase : support::NamedCase {
   std::string commandLine;
   std::string saverMode;
   Outcome outcome;
@@ -411,8 +408,8 @@ protected:
     EXPECT_TRUE(Logged("ShowWindow 2 10"));
     EXPECT_TRUE(Logged("GetDC 2"));
     EXPECT_EQ(recording::ParentOf(SaverWindowHandle), nullptr);
-    EXPECT_EQ(Count("SetParent"), 0u);
-    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    EXPECT_EQ(recording::CountOf("SetParent"), 0u);
+    EXPECT_EQ(recording::CountOf("MessageBoxA"), 0u);
     EXPECT_EQ(recording::LitPixels(PreviewHost), 0);
   }
 
@@ -424,7 +421,7 @@ protected:
     EXPECT_TRUE(Logged("GetDC 1"));
     EXPECT_GT(recording::LitPixels(PreviewHost), 0);
     EXPECT_EQ(recording::LitPixels(NULL), 0);
-    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    EXPECT_EQ(recording::CountOf("MessageBoxA"), 0u);
   }
 
   void ExpectConfigure() {
@@ -442,8 +439,8 @@ protected:
 
   void ExpectBadPreview() {
     EXPECT_EQ(status_, 1);
-    EXPECT_EQ(Count("SetParent"), 0u);
-    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    EXPECT_EQ(recording::CountOf("SetParent"), 0u);
+    EXPECT_EQ(recording::CountOf("MessageBoxA"), 0u);
     ExpectNoRun();
     const std::string prefix = "vorlantis: preview window 0x";
     const std::string suffix = " is not a window\n";
@@ -528,9 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Outcome::Configure},
         ModeCase{"ConfigureWithSecondArgument", "saver.scr -c 1", "C",
                  Outcome::Configure}),
-    [](const ::testing::TestParamInfo<ModeCase> &param) {
-      return std::string(param.param.name);
-    });
+    support::CaseName());
 
 using BadPreviewTest = SaverFixture;
 
@@ -594,9 +589,9 @@ TEST_F(FailedWindowTest, EndsWithFailureBeforeTheModeIsRead) {
     EXPECT_EQ(RunSaver(commandLine), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "vorlantis: cannot create the saver window\n");
-    EXPECT_EQ(Count("CreateWindowExA"), 1u);
-    EXPECT_EQ(Count("GetCommandLineA"), 0u);
-    EXPECT_EQ(Count("MessageBoxA"), 0u);
+    EXPECT_EQ(recording::CountOf("CreateWindowExA"), 1u);
+    EXPECT_EQ(recording::CountOf("GetCommandLineA"), 0u);
+    EXPECT_EQ(recording::CountOf("MessageBoxA"), 0u);
     ExpectNoRun();
     recording::Reset();
   }

@@ -39,8 +39,4 @@ protected:
     Renderer.PosY = y;
     Renderer.PointCount = 1;
   }
-
-  static std::size_t Count(const std::string &name) {
-    return recording::LogOf(name).size();
-  }
 };

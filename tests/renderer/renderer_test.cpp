@@ -32,7 +32,7 @@ TEST_P(StartSaverSetUp, SizesCentreAndScale) {
   EXPECT_EQ(Renderer.Zoom, c.zoom);
   EXPECT_EQ(Renderer.PointCount, 0);
   const bool preview = c.detail == 16;
-  EXPECT_EQ(Count("GetClientRect"), preview ? 1U : 0U);
+  EXPECT_EQ(recording::CountOf("GetClientRect"), preview ? 1U : 0U);
   char clear[64];
   std::snprintf(clear, sizeof clear, "PatBlt 0 0 %d %d BLACKNESS",
                 c.surfaceWidth, c.surfaceHeight);
@@ -75,7 +75,7 @@ TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
   EXPECT_EQ(Renderer.SphereLimit, 0);
   EXPECT_EQ(Renderer.Depth, 60.0L - 0.1L * 10);
   EXPECT_EQ(Renderer.PointCount, 0);
-  EXPECT_EQ(Count("PatBlt"), 2U);
+  EXPECT_EQ(recording::CountOf("PatBlt"), 2U);
 }
 
 TEST_F(RendererTest, FailedContextDrawsNothing) {
@@ -270,7 +270,7 @@ TEST_P(PatternBounds, OnlyBeyondTwiceTheAreaEnds) {
   ASSERT_EQ(pixels.size(), 1U);
   EXPECT_EQ(pixels[0].rfind(pixel, 0), 0U) << pixels[0];
   EXPECT_EQ(Renderer.PointCount, c.ends ? 0 : 2);
-  EXPECT_EQ(Count("PatBlt"), c.ends ? 2U : 1U);
+  EXPECT_EQ(recording::CountOf("PatBlt"), c.ends ? 2U : 1U);
 }
 
 // At 640 x 480, s = 1.2: a NextY of 800 lands on x = 320 + 960 = 1280; a

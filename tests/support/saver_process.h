@@ -1,4 +1,4 @@
-// One run of the real vorlantis binary, with its stderr kept for the test.
+// One run of the real vorlantis binary, with its stderr kept for its owner.
 // Every wait is bounded, and a run still going at the end is killed.
 #pragma once
 
@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace support {
 
 class SaverProcess {
 public:
-  // With no display the child runs without DISPLAY in its environment.
-  SaverProcess(const std::vector<std::string> &arguments,
+  // The program at `path` with the arguments; with no display the child
+  // runs without DISPLAY in its environment.
+  SaverProcess(const std::string &path,
+               const std::vector<std::string> &arguments,
                const std::optional<std::string> &display);
   ~SaverProcess();
   SaverProcess(const SaverProcess &) = delete;
   SaverProcess &operator=(const SaverProcess &) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   bool Running();
   // The exit status (128 + signal for a killed run), or nothing if the run
   // is still going when the limit is reached.
@@ -35,4 +38,4 @@ private:
   std::string errorPath_;
 };
 
-} // namespace e2e
+} // namespace support

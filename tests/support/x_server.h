@@ -1,5 +1,6 @@
-// A private Xvfb for one test: it picks a free display number itself, so
-// tests run in parallel without clashing, and it is stopped with the test.
+// A private Xvfb for one test or benchmark run: it picks a free display
+// number itself, so runs go in parallel without clashing, and it is stopped
+// with its owner.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -7,21 +8,21 @@
 
 #include <string>
 
-namespace e2e {
+namespace support {
 
 class XServer {
 public:
-  XServer();
+  explicit XServer(int width = 800, int height = 600);
   ~XServer();
   XServer(const XServer &) = delete;
   XServer &operator=(const XServer &) = delete;
 
   bool Started() const { return display_ != nullptr; }
   const std::string &Name() const { return name_; }
-  // The test's own connection, for inspecting the screen and sending input.
+  // The owner's own connection, for inspecting the screen and sending input.
   Display *Connection() const { return display_; }
-  int Width() const { return 800; }
-  int Height() const { return 600; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   // Ends the server under whoever is connected; the test's own connection
   // is closed first so that Xlib does not end the test process.
@@ -31,9 +32,11 @@ private:
   bool Launch();
   bool ReadDisplayNumber(int fd);
 
+  int width_;
+  int height_;
   pid_t pid_ = -1;
   std::string name_;
   Display *display_ = nullptr;
 };
 
-} // namespace e2e
+} // namespace support

@@ -13,14 +13,14 @@
 
 extern char **environ;
 
-namespace e2e {
+namespace support {
 
 namespace {
 
 const auto StartLimit = std::chrono::seconds(20);
 
-// Test failures arrive as assertions; a stray X error must not end the
-// whole test program the way Xlib's default handler does.
+// Failures arrive as assertions; a stray X error must not end the whole
+// program the way Xlib's default handler does.
 int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
 bool WaitForChild(pid_t pid, std::chrono::milliseconds limit) {
@@ -37,7 +37,7 @@ bool WaitForChild(pid_t pid, std::chrono::milliseconds limit) {
 
 } // namespace
 
-XServer::XServer() {
+XServer::XServer(int width, int height) : width_(width), height_(height) {
   XSetErrorHandler(IgnoreXError);
   if (!Launch()) {
     Kill();
@@ -55,8 +55,10 @@ bool XServer::Launch() {
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string fdText = std::to_string(fds[1]);
+  const std::string screen =
+      std::to_string(width_) + "x" + std::to_string(height_) + "x24";
   std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen",
-                                   "0",    "800x600x24", "-br",  "-nolisten",
+                                   "0",    screen,       "-br",  "-nolisten",
                                    "tcp",  "-noreset"};
   std::vector<char *> argv;
   for (std::string &arg : args) {
@@ -120,4 +122,4 @@ void XServer::Kill() {
   pid_ = -1;
 }
 
-} // namespace e2e
+} // namespace support

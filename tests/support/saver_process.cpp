@@ -14,7 +14,7 @@
 
 extern char **environ;
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -50,15 +50,16 @@ int StatusOf(int waitStatus) {
 
 } // namespace
 
-SaverProcess::SaverProcess(const std::vector<std::string> &arguments,
+SaverProcess::SaverProcess(const std::string &path,
+                           const std::vector<std::string> &arguments,
                            const std::optional<std::string> &display) {
-  char path[] = "/tmp/vorlantis-e2e-stderr-XXXXXX";
-  const int errorFd = mkstemp(path);
+  char errorPath[] = "/tmp/vorlantis-stderr-XXXXXX";
+  const int errorFd = mkstemp(errorPath);
   if (errorFd < 0) {
     return;
   }
-  errorPath_ = path;
-  std::vector<std::string> args = {VORLANTIS_BINARY};
+  errorPath_ = errorPath;
+  std::vector<std::string> args = {path};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = EnvironmentWith(display);
   std::vector<char *> argv = Pointers(args);
@@ -121,4 +122,4 @@ void SaverProcess::Kill() {
   status_ = StatusOf(waitStatus);
 }
 
-} // namespace e2e
+} // namespace support
