@@ -62,13 +62,9 @@ protected:
   }
 };
 
-struct MomentCase {
-  const char *name;
+struct MomentCase : support::NamedCase {
   milliseconds after; // from the start of the run to the window going
 };
-
-// Test names and failure reports show the case by its name.
-void PrintTo(const MomentCase &entry, std::ostream *out) { *out << entry.name; }
 
 class VanishingMomentTest : public VanishingTest,
                             public ::testing::WithParamInterface<MomentCase> {};
@@ -111,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MomentCase{"After100ms", milliseconds(100)},
                       MomentCase{"After200ms", milliseconds(200)},
                       MomentCase{"After400ms", milliseconds(400)}),
-    NameOf<MomentCase>);
+    support::CaseName());
 
 using ReturningHandleTest = VanishingTest;
 

@@ -303,16 +303,11 @@ TEST_F(PreviewTest, SaverWindowIsAHiddenChildWhileRunning) {
 // The preview window goes at the moment a given call is made, before that
 // call does anything: before the saver holds it, the start fails as for a
 // handle that is no window; once held, the run ends like any preview.
-struct VanishingCase {
-  const char *name;
+struct VanishingCase : support::NamedCase {
   const char *goesAt; // the call's name in the log
   int status;
   std::vector<std::string> heldCalls; // the host's calls after the common ones
 };
-
-void PrintTo(const VanishingCase &entry, std::ostream *out) {
-  *out << entry.name;
-}
 
 struct VanishPlan {
   std::string goesAt;
@@ -374,9 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       {"IsWindow 1", "SetParent 2 1", "ShowWindow 1 10",
                        "ShowCursor 0", "GetDC 1"}}),
-    [](const ::testing::TestParamInfo<VanishingCase> &param) {
-      return std::string(param.param.name);
-    });
+    support::CaseName());
 
 // A host that left hands on its id, which the saver's own window may then
 // get: re-parenting under itself would fail, and the run would go on drawing
