@@ -18,7 +18,7 @@
 namespace contract {
 namespace {
 
-std::unique_ptr<e2e::XServer> Server;
+std::unique_ptr<support::XServer> Server;
 Window Foreign = None;
 
 Display *Other() { return Server->Connection(); }
@@ -58,7 +58,7 @@ COLORREF ToColorref(const XImage *image, unsigned long pixel) {
 } // namespace
 
 void BeginWorld() {
-  Server = std::make_unique<e2e::XServer>();
+  Server = std::make_unique<support::XServer>();
   if (!Server->Started()) {
     std::abort();
   }
