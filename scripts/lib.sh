@@ -31,7 +31,7 @@ need_packages() {
 # What building and testing the Linux build needs.
 need_linux_build() {
   need_packages build-essential cmake pkg-config libx11-dev libxrandr-dev libxtst-dev libxfixes-dev \
-    libxext-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
+    libxext-dev libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
     xvfb xauth x11-utils xdotool
 }
 

@@ -1,11 +1,14 @@
 // Runs vorlantis-trace and recomputes every plotted pixel and every state
 // line from the pattern and state lines before it, with the step formulas.
 #include <gtest/gtest.h>
+#include <webp/demux.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -260,12 +263,152 @@ TEST(Trace, QuietLeavesOutPixelsAndState) {
 TEST(Trace, BadOptionsExitWithStatusTwo) {
   for (const char *arguments :
        {"--seed 86400000", "--seed -1", "--seed", "--size 640", "--size 0x",
-        "--preview ax3", "--points many", "--png", "--what"}) {
+        "--preview ax3", "--points many", "--png", "--webp", "--what"}) {
     const std::string command =
         TracePath() + " " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << arguments;
     EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;
+  }
+}
+
+// What a trace's drawing calls leave in the window, pixel by pixel, as
+// 0x00BBGGRR values.
+struct Canvas {
+  long width, height;
+  std::vector<unsigned long> pixels;
+};
+
+void Draw(Canvas &canvas, const std::string &line) {
+  long x = 0, y = 0;
+  unsigned long color = 0;
+  if (std::sscanf(line.c_str(), "SetPixel %ld %ld 0x%lX", &x, &y, &color) ==
+          3 &&
+      x >= 0 && y >= 0 && x < canvas.width && y < canvas.height) {
+    canvas.pixels[static_cast<std::size_t>(y * canvas.width + x)] = color;
+  } else if (StartsWith(line, "PatBlt ")) {
+    canvas.pixels.assign(canvas.pixels.size(), 0);
+  }
+}
+
+// The canvas after every slice of `slice` points, and after a last shorter
+// slice; a point's slice ends with the clear its point may bring.
+std::vector<Canvas> Slices(const std::vector<std::string> &lines,
+                           const Canvas &blank, long slice) {
+  std::vector<Canvas> slices;
+  Canvas canvas = blank;
+  long points = 0;
+  for (const std::string &line : lines) {
+    if (StartsWith(line, "SetPixel ") && points > 0 && points % slice == 0) {
+      slices.push_back(canvas);
+    }
+    points += StartsWith(line, "SetPixel ") ? 1 : 0;
+    Draw(canvas, line);
+  }
+  slices.push_back(canvas);
+  return slices;
+}
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct Animation {
+  WebPAnimInfo info = {};
+  std::vector<Canvas> frames;
+  std::vector<int> timestamps;
+};
+
+// Read back with libwebp's own demuxer and animation decoder.
+Animation Decode(const std::string &bytes) {
+  Animation animation;
+  WebPData data = {reinterpret_cast<const uint8_t *>(bytes.data()),
+                   bytes.size()};
+  WebPBitstreamFeatures features;
+  EXPECT_EQ(WebPGetFeatures(data.bytes, data.size, &features), VP8_STATUS_OK);
+  EXPECT_TRUE(features.has_animation);
+  WebPAnimDecoderOptions options;
+  EXPECT_TRUE(WebPAnimDecoderOptionsInit(&options));
+  options.color_mode = MODE_RGBA;
+  WebPAnimDecoder *decoder = WebPAnimDecoderNew(&data, &options);
+  if (decoder == nullptr) {
+    ADD_FAILURE() << "not a WebP animation";
+    return animation;
+  }
+  EXPECT_TRUE(WebPAnimDecoderGetInfo(decoder, &animation.info));
+  const long width = animation.info.canvas_width;
+  const long height = animation.info.canvas_height;
+  uint8_t *rgba = nullptr;
+  int timestamp = 0;
+  while (WebPAnimDecoderHasMoreFrames(decoder) &&
+         WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) {
+    Canvas frame = {width, height, {}};
+    for (long at = 0; at < width * height; ++at) {
+      const uint8_t *pixel = rgba + at * 4;
+      EXPECT_EQ(pixel[3], 255) << "frame " << animation.frames.size();
+      frame.pixels.push_back(pixel[0] | (pixel[1] << 8) |
+                             (static_cast<unsigned long>(pixel[2]) << 16));
+    }
+    animation.frames.push_back(frame);
+    animation.timestamps.push_back(timestamp);
+  }
+  WebPAnimDecoderDelete(decoder);
+  return animation;
+}
+
+struct WebpCase {
+  const char *arguments;
+  long width, height;
+  std::size_t frames;
+};
+
+class WebpTest : public ::testing::TestWithParam<WebpCase> {};
+
+// Every frame is the drawing after its slice of 8000 points, exactly, shown
+// for 40 ms, and the animation loops forever.
+TEST_P(WebpTest, FramesAreTheDrawingAfterEachSlice) {
+  const WebpCase &c = GetParam();
+  const std::string path = ::testing::TempDir() + "vorlantis-trace-" +
+                           std::to_string(c.frames) + ".webp";
+  const TraceRun run = Trace(std::string(c.arguments) + " --webp " + path);
+  ASSERT_EQ(run.status, 0);
+  const Animation animation = Decode(ReadFile(path));
+  std::remove(path.c_str());
+  EXPECT_EQ(animation.info.canvas_width, c.width);
+  EXPECT_EQ(animation.info.canvas_height, c.height);
+  EXPECT_EQ(animation.info.loop_count, 0U);
+  EXPECT_EQ(animation.info.frame_count, c.frames);
+  const Canvas blank = {c.width, c.height,
+                        std::vector<unsigned long>(
+                            static_cast<std::size_t>(c.width * c.height), 0)};
+  const std::vector<Canvas> slices = Slices(run.lines, blank, 8000);
+  ASSERT_EQ(slices.size(), c.frames);
+  ASSERT_EQ(animation.frames.size(), c.frames);
+  for (std::size_t i = 0; i < c.frames; ++i) {
+    EXPECT_EQ(animation.timestamps[i], static_cast<int>(40 * (i + 1)));
+    EXPECT_TRUE(animation.frames[i].pixels == slices[i].pixels)
+        << "frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WebpTest,
+    ::testing::Values(
+        // Crosses the clear after the first pattern, seen as its own frame.
+        WebpCase{"--seed 12345 --size 320x240 --points 216000", 320, 240, 27},
+        WebpCase{"--seed 4242 --size 1024x768 --preview 152x112 "
+                 "--points 20001",
+                 152, 112, 3}));
+
+TEST(Trace, WebpThatCannotBeMadeExitsWithStatusOne) {
+  for (const char *arguments :
+       {"--webp /nonexistent/vorlantis.webp", "--preview 0x0 --webp x.webp"}) {
+    const std::string command =
+        TracePath() + " --quiet --points 100 " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << arguments;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
   }
 }
 

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <png.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include "recording.h"
 #include "renderer.h"
@@ -17,6 +20,10 @@ namespace {
 
 constexpr int UsageError = 2;
 constexpr long MaxSide = 16384;
+// The saver grows a pattern of 200000 points in about a second on X11; at 25
+// frames a second the animation keeps that pace.
+constexpr std::uint64_t PointsPerFrame = 8000;
+constexpr int FrameMilliseconds = 40;
 
 struct Options {
   std::uint32_t seed = 0;
@@ -29,6 +36,7 @@ struct Options {
   bool state = false;
   bool quiet = false;
   std::string png;
+  std::string webp;
 };
 
 [[noreturn]] void Fail(const char *option, const char *problem) {
@@ -110,6 +118,11 @@ Options ParseOptions(int argc, char **argv) {
       if (options.png.empty()) {
         Fail("--png", "expected a file name");
       }
+    } else if (option == "--webp") {
+      options.webp = ValueOf(argc, argv, index);
+      if (options.webp.empty()) {
+        Fail("--webp", "expected a file name");
+      }
     } else {
       Fail(argv[index], "unknown option");
     }
@@ -153,9 +166,25 @@ void PrintState() {
               Renderer.PosX, Renderer.PosY);
 }
 
+// The window's framebuffer as rows of red, green and blue bytes.
+std::vector<std::uint8_t> FramebufferRgb(HWND window, int width, int height) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3 *
+                                static_cast<std::size_t>(height));
+  std::size_t at = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF pixel = recording::Pixel(window, x, y);
+      rgb[at++] = static_cast<std::uint8_t>(pixel & 0xFF);
+      rgb[at++] = static_cast<std::uint8_t>((pixel >> 8) & 0xFF);
+      rgb[at++] = static_cast<std::uint8_t>((pixel >> 16) & 0xFF);
+    }
+  }
+  return rgb;
+}
+
 // libpng reports errors by jumping; this function owns no C++ objects, so
 // the jump skips no destructor.
-bool WritePng(const char *path, HWND window, png_bytep rows, png_uint_32 width,
+bool WritePng(const char *path, png_bytep rgb, png_uint_32 width,
               png_uint_32 height) {
   FILE *file = std::fopen(path, "wb");
   if (file == nullptr) {
@@ -175,15 +204,7 @@ bool WritePng(const char *path, HWND window, png_bytep rows, png_uint_32 width,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (png_uint_32 y = 0; y < height; ++y) {
-    png_bytep row = rows + static_cast<std::size_t>(y) * width * 3;
-    for (png_uint_32 x = 0; x < width; ++x) {
-      const COLORREF pixel =
-          recording::Pixel(window, static_cast<int>(x), static_cast<int>(y));
-      row[x * 3] = static_cast<png_byte>(pixel & 0xFF);
-      row[x * 3 + 1] = static_cast<png_byte>((pixel >> 8) & 0xFF);
-      row[x * 3 + 2] = static_cast<png_byte>((pixel >> 16) & 0xFF);
-    }
-    png_write_row(png, row);
+    png_write_row(png, rgb + static_cast<std::size_t>(y) * width * 3);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -197,17 +218,108 @@ int SavePicture(const Options &options, HWND window) {
     std::fprintf(stderr, "vorlantis-trace: --png: the drawing area is empty\n");
     return 1;
   }
-  std::string rows(static_cast<std::size_t>(width) * 3 *
-                       static_cast<std::size_t>(height),
-                   '\0');
-  if (!WritePng(
-          options.png.c_str(), window, reinterpret_cast<png_bytep>(&rows[0]),
-          static_cast<png_uint_32>(width), static_cast<png_uint_32>(height))) {
+  std::vector<std::uint8_t> rgb = FramebufferRgb(window, width, height);
+  if (!WritePng(options.png.c_str(), rgb.data(),
+                static_cast<png_uint_32>(width),
+                static_cast<png_uint_32>(height))) {
     std::fprintf(stderr, "vorlantis-trace: --png: cannot write %s\n",
                  options.png.c_str());
     return 1;
   }
   return 0;
+}
+
+// The drawing as it grows: one frame after every slice of points, and one
+// for a last, shorter slice. Frames are encoded as they are taken, so only
+// the encoder's output is held.
+struct Animation {
+  WebPAnimEncoder *encoder = nullptr;
+  HWND window = NULL;
+  int width = 0;
+  int height = 0;
+  int frames = 0;
+  std::uint64_t pointsInFrame = 0;
+  bool failed = false;
+};
+
+bool StartAnimation(Animation &animation, HWND window) {
+  animation.window = window;
+  animation.width = recording::FramebufferWidth(window);
+  animation.height = recording::FramebufferHeight(window);
+  if (animation.width <= 0 || animation.height <= 0) {
+    return false;
+  }
+  WebPAnimEncoderOptions options;
+  if (!WebPAnimEncoderOptionsInit(&options)) {
+    return false;
+  }
+  options.anim_params.bgcolor = 0x000000FF; // opaque black, as BGRA
+  options.anim_params.loop_count = 0;       // forever, as the saver runs
+  animation.encoder =
+      WebPAnimEncoderNew(animation.width, animation.height, &options);
+  return animation.encoder != nullptr;
+}
+
+// Lossless, so every point stays the one pixel the saver drew.
+void AddFrame(Animation &animation) {
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture)) {
+    animation.failed = true;
+    return;
+  }
+  config.lossless = 1;
+  picture.use_argb = 1;
+  picture.width = animation.width;
+  picture.height = animation.height;
+  const std::vector<std::uint8_t> rgb =
+      FramebufferRgb(animation.window, animation.width, animation.height);
+  if (!WebPPictureImportRGB(&picture, rgb.data(), animation.width * 3) ||
+      !WebPAnimEncoderAdd(animation.encoder, &picture,
+                          animation.frames * FrameMilliseconds, &config)) {
+    animation.failed = true;
+  }
+  WebPPictureFree(&picture);
+  ++animation.frames;
+  animation.pointsInFrame = 0;
+}
+
+void AnimatePoint(Animation &animation) {
+  if (animation.encoder == nullptr) {
+    return;
+  }
+  ++animation.pointsInFrame;
+  if (animation.pointsInFrame == PointsPerFrame) {
+    AddFrame(animation);
+  }
+}
+
+bool WriteFile(const char *path, const WebPData &data) {
+  FILE *file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(data.bytes, 1, data.size, file) == data.size;
+  return std::fclose(file) == 0 && written;
+}
+
+// The last frame lasts as long as the others before the animation loops.
+bool FinishAnimation(Animation &animation, const char *path) {
+  if (animation.pointsInFrame > 0 || animation.frames == 0) {
+    AddFrame(animation);
+  }
+  WebPData data;
+  WebPDataInit(&data);
+  const bool assembled =
+      !animation.failed &&
+      WebPAnimEncoderAdd(animation.encoder, nullptr,
+                         animation.frames * FrameMilliseconds, nullptr) &&
+      WebPAnimEncoderAssemble(animation.encoder, &data);
+  const bool written = assembled && WriteFile(path, data);
+  WebPDataClear(&data);
+  WebPAnimEncoderDelete(animation.encoder);
+  animation.encoder = nullptr;
+  return written;
 }
 
 // A full-screen run draws into a stand-in for the saver window covering the
@@ -241,16 +353,29 @@ int main(int argc, char **argv) {
   Renderer.SaverMode = options.preview ? "P" : "S";
   StartSaver(target, static_cast<std::int32_t>(options.width),
              static_cast<std::int32_t>(options.height));
+  Animation animation;
+  if (!options.webp.empty() && !StartAnimation(animation, target)) {
+    std::fprintf(stderr,
+                 "vorlantis-trace: --webp: the drawing area is empty\n");
+    return 1;
+  }
   for (std::uint64_t step = 0; step < options.points; ++step) {
     PlotNextPoint();
     if (options.state && !options.quiet) {
       PrintState();
     }
+    AnimatePoint(animation);
   }
   StopSaver();
   recording::SetSink(nullptr, nullptr);
 
-  const int status = options.png.empty() ? 0 : SavePicture(options, target);
+  int status = options.png.empty() ? 0 : SavePicture(options, target);
+  if (animation.encoder != nullptr &&
+      !FinishAnimation(animation, options.webp.c_str())) {
+    std::fprintf(stderr, "vorlantis-trace: --webp: cannot write %s\n",
+                 options.webp.c_str());
+    status = 1;
+  }
   if (std::fflush(stdout) != 0) {
     return 1;
   }
