@@ -5,6 +5,14 @@
 //   testhost host <seconds>    a 200x150 window; prints its handle, then after
 //                              <seconds> the number of non-black pixels in it,
 //                              and destroys it
+//   testhost vanish <saver> <ms>
+//                              a 200x150 preview area in a window; prints its
+//                              handle, starts "<saver> /p" on it and destroys
+//                              it <ms> after the start; then prints the
+//                              saver's exit status and the milliseconds from
+//                              the area going to the saver's end (or
+//                              "running", and ends it), and whether a window
+//                              titled "Vorlantis" is left
 //   testhost find <title>      the top-level window with that title: handle,
 //                              visibility, rectangle; exit 1 if there is none
 //   testhost box-text <title>  the texts of that window's child controls
@@ -127,6 +135,87 @@ int RunHost(int seconds) {
   return 0;
 }
 
+// Handles this thread's messages until the process has ended or the time is
+// up; true if the process has ended.
+bool PumpUntilEnded(HANDLE process, DWORD limit) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message = {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+      return true;
+    }
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= limit) {
+      return false;
+    }
+    MsgWaitForMultipleObjects(1, &process, FALSE, limit - elapsed, QS_ALLINPUT);
+  }
+}
+
+// The saver previewing into the window, with this program's standard error
+// as its own so that the test sees what it says.
+bool StartPreview(const std::string &saver, HWND window,
+                  PROCESS_INFORMATION &started) {
+  std::string commandLine =
+      "\"" + saver + "\" /p " + std::to_string(HandleNumber(window));
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &startup, &started) != FALSE;
+}
+
+// Long enough for any start under Wine: a saver still running then is stuck.
+constexpr DWORD EndLimit = 20000;
+
+// The preview area inside the host window, as the display settings have it:
+// a child window, which goes at once when destroyed. A top-level window
+// would not: Wine waits up to two seconds for a window manager to withdraw
+// it first. Wine shows nothing another process draws into a child window,
+// so the drawing itself is checked with the top-level host.
+HWND CreatePreviewArea(HWND host) {
+  return CreateWindowExA(0, HostClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0,
+                         HostWidth, HostHeight, host, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+int RunVanishing(const std::string &saver, int milliseconds) {
+  HWND host = CreateHostWindow();
+  HWND window = host == nullptr ? nullptr : CreatePreviewArea(host);
+  PROCESS_INFORMATION started = {};
+  if (window == nullptr) {
+    return 1;
+  }
+  PrintLine(std::to_string(HandleNumber(window)));
+  if (!StartPreview(saver, window, started)) {
+    return 1;
+  }
+  PumpUntilEnded(started.hProcess, static_cast<DWORD>(milliseconds));
+  const DWORD gone = GetTickCount();
+  DestroyWindow(window);
+  if (PumpUntilEnded(started.hProcess, EndLimit)) {
+    DWORD status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    PrintLine("status " + std::to_string(status) + " after " +
+              std::to_string(GetTickCount() - gone));
+  } else {
+    PrintLine("running");
+    TerminateProcess(started.hProcess, 2);
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  PrintLine(FindWindowA(nullptr, "Vorlantis") == nullptr ? "left none"
+                                                         : "left window");
+  return 0;
+}
+
 int FindTopLevel(const char *title) {
   HWND window = FindWindowA(nullptr, title);
   if (window == nullptr) {
@@ -181,7 +270,7 @@ int WaitForever() {
 
 int Usage() {
   std::fputs("usage: testhost host <seconds> | find <title> | box-text <title>"
-             " | press-ok <title> | metrics | idle\n",
+             " | press-ok <title> | metrics | idle | vanish <saver> <ms>\n",
              stderr);
   return 2;
 }
@@ -192,6 +281,9 @@ int main(int argc, char **argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "host" && argc == 3) {
     return RunHost(std::atoi(argv[2]));
+  }
+  if (command == "vanish" && argc == 4) {
+    return RunVanishing(argv[2], std::atoi(argv[3]));
   }
   if (command == "find" && argc == 3) {
     return FindTopLevel(argv[2]);

@@ -285,10 +285,11 @@ configure_with_handle() {
 }
 
 # /p <hwnd>: points appear in the host's window, and the saver ends once
-# that window is destroyed.
+# that window is destroyed, $1 seconds after the host started (12 unless
+# told).
 preview() {
   local handle="" waited=0
-  timeout -k 5 120 wine "$testhost" host 12 </dev/null >"$state/host.out" 2>&1 &
+  timeout -k 5 120 wine "$testhost" host "${1:-12}" </dev/null >"$state/host.out" 2>&1 &
   local host_pid=$!
   started+=("$host_pid")
   while [ -z "$handle" ]; do
@@ -306,6 +307,39 @@ preview() {
   log "lit pixels in the preview window: $pixels"
   [ "${pixels:-0}" -gt 0 ] || fail "no points in the preview window"
   expect_exit "$saver_pid" 30 0
+}
+
+# One preview whose area goes $1 ms after the saver's start: the saver ends
+# within a second of it, with status 1 and the usual line when it never held
+# the area, 0 and nothing said once it did, and leaves no window behind.
+expect_vanishing_preview_ends() {
+  timeout -k 5 60 wine "$testhost" vanish "$2" "$1" </dev/null >"$state/vanish.out" \
+    2>"$state/vanish.err"
+  local handle outcome left said status after expected=""
+  handle=$(tr -d '\r' <"$state/vanish.out" | sed -n 1p)
+  outcome=$(tr -d '\r' <"$state/vanish.out" | sed -n 2p)
+  left=$(tr -d '\r' <"$state/vanish.out" | sed -n 3p)
+  said=$(tr -d '\r' <"$state/vanish.err")
+  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\)$/\1 \2/p' <<<"$outcome")"
+  [ -n "$status" ] || fail "gone at $1 ms: the saver did not end ($outcome)"
+  log "gone at $1 ms: status $status, ended $after ms later"
+  [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || fail "exit status $status"
+  [ "$status" -eq 1 ] && expected="vorlantis: preview window $(printf '0x%x' "$handle") is not a window"
+  [ "$said" = "$expected" ] || fail "status $status with stderr '$said'"
+  [ "$after" -le 1000 ] || fail "ended $after ms after its window went"
+  [ "$left" = "left none" ] || fail "a saver window is left ($left)"
+}
+
+# The preview area goes at once (several times), all through the saver's
+# start (about 120 ms here), and once it draws; then a preview into a
+# window that stays runs as before.
+preview_vanishing() {
+  local saver after
+  saver=$(winepath -w "$scr" 2>/dev/null) || fail "no Windows path for $scr"
+  for after in 0 0 0 20 40 60 80 100 110 120 130 140 160 180 200 300 400; do
+    expect_vanishing_preview_ends "$after" "$saver"
+  done
+  preview 5
 }
 
 # A preview handle that names no window ends the process at once, status 1:
@@ -346,7 +380,7 @@ setup) setup ;;
 teardown) teardown_quietly ;;
 unit) unit "$@" ;;
 fullscreen_slash_s | fullscreen_no_argument | second_start | configure | \
-  configure_with_handle | preview | preview_not_a_window | dpi_scaled)
+  configure_with_handle | preview | preview_vanishing | preview_not_a_window | dpi_scaled)
   "$command"
   ;;
 *)
