@@ -263,7 +263,8 @@ TEST(Trace, QuietLeavesOutPixelsAndState) {
 TEST(Trace, BadOptionsExitWithStatusTwo) {
   for (const char *arguments :
        {"--seed 86400000", "--seed -1", "--seed", "--size 640", "--size 0x",
-        "--preview ax3", "--points many", "--png", "--webp", "--what"}) {
+        "--preview ax3", "--points many", "--png", "--webp",
+        "--points 8000000001 --webp x.webp", "--what"}) {
     const std::string command =
         TracePath() + " " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());

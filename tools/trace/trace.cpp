@@ -24,6 +24,8 @@ constexpr long MaxSide = 16384;
 // frames a second the animation keeps that pace.
 constexpr std::uint64_t PointsPerFrame = 8000;
 constexpr int FrameMilliseconds = 40;
+// A million frames, eleven hours, keeps every timestamp in range.
+constexpr std::uint64_t MaxAnimatedPoints = 1000000 * PointsPerFrame;
 
 struct Options {
   std::uint32_t seed = 0;
@@ -126,6 +128,9 @@ Options ParseOptions(int argc, char **argv) {
     } else {
       Fail(argv[index], "unknown option");
     }
+  }
+  if (!options.webp.empty() && options.points > MaxAnimatedPoints) {
+    Fail("--webp", "at most 8000000000 points");
   }
   return options;
 }
