@@ -14,7 +14,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Vorlantis draws an endless sequence of point patterns, one pixel at a time:
 each is the orbit of a single point under a random map of the plane, a sine
 kick followed by a rotation, plotted in a slowly drifting colour. It runs full
-screen on its own or as an XScreenSaver display mode (add the line
+screen on its own, as a MATE or Xfce screen saver theme, under xsecurelock, or
+as an XScreenSaver display mode (add the line
 'vorlantis /p $XSCREENSAVER_WINDOW' to the programs list in ~/.xscreensaver).")
 set(CPACK_PACKAGE_CONTACT "${VORLANTIS_MAINTAINER}")
 # Release packages ship stripped programs; the build folder keeps the debug info.
@@ -57,6 +58,16 @@ else()
   install(FILES ${changelog}.gz ${VORLANTIS_PACKAGING_DIR}/copyright DESTINATION ${doc_dir})
   install(FILES ${VORLANTIS_PACKAGING_DIR}/xscreensaver.example DESTINATION ${doc_dir})
 
+  # The registrations a package may make for the screen-saver hosts: a theme
+  # for MATE and Xfce, the wrapper it runs from the directory those hosts
+  # trust, and the entry XScreenSaver's settings read for the mode.
+  install(FILES ${VORLANTIS_PACKAGING_DIR}/vorlantis.desktop
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications/screensavers)
+  install(PROGRAMS ${VORLANTIS_PACKAGING_DIR}/vorlantis-hosted
+          DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+  install(FILES ${VORLANTIS_PACKAGING_DIR}/vorlantis.xml
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config)
+
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -65,7 +76,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The dependencies come from the libraries the binary links (dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

@@ -1,4 +1,5 @@
-# Shared by the set-up, run and test scripts. Sourced, not run.
+# Shared by scripts/run, scripts/test, its stages and the shell tests: package
+# installs, the builds, and PASS/FAIL counting. Sourced, not run.
 set -euo pipefail
 
 VORLANTIS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -38,4 +39,45 @@ need_linux_build() {
 build_linux() {
   cmake --preset linux >/dev/null
   cmake --build --preset linux -j "$(nproc)"
+}
+
+# The packages from both builds, fresh in build/packages: the Debian package
+# and the Windows zip.
+build_packages() {
+  build_linux
+  need_packages g++-mingw-w64-i686
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$(nproc)"
+  local packages=$VORLANTIS_ROOT/build/packages
+  rm -rf "$packages"
+  mkdir -p "$packages"
+  say "building the Debian package"
+  cpack -G DEB --config "$VORLANTIS_ROOT/build/linux/CPackConfig.cmake" -B "$packages" >/dev/null
+  say "building the Windows zip"
+  cpack -G ZIP --config "$VORLANTIS_ROOT/build/windows/CPackConfig.cmake" -B "$packages" >/dev/null
+  rm -rf "$packages/_CPack_Packages"
+  ls -l "$packages"
+}
+
+# PASS/FAIL lines and their count, for the shell tests and stages.
+passed=0
+failed=0
+pass() {
+  printf 'PASS %s\n' "$1"
+  passed=$((passed + 1))
+}
+fail() {
+  printf 'FAIL %s\n' "$1"
+  failed=$((failed + 1))
+}
+# Runs the command after the description and counts its outcome.
+check() {
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+# Prints the count; fails when any check failed.
+finish() {
+  printf '%d passed, %d failed\n' "$passed" "$failed"
+  [ "$failed" -eq 0 ]
 }

@@ -222,7 +222,16 @@ teardown_quietly() {
     timeout 30 wineserver -k 2>/dev/null
   fi
   if [ -f "$state/xvfb.pid" ]; then
-    kill "$(cat "$state/xvfb.pid")" 2>/dev/null
+    # The server is not our child: wait for it to go, so that the next test
+    # to ask for a display never meets this one still shutting down.
+    local xvfb process_state _
+    xvfb=$(cat "$state/xvfb.pid")
+    kill "$xvfb" 2>/dev/null
+    for _ in $(seq 100); do
+      process_state=$(awk '{print $3}' "/proc/$xvfb/stat" 2>/dev/null) || break
+      [ "$process_state" = Z ] && break
+      sleep 0.1
+    done
     rm -f "$state/xvfb.pid"
   fi
   return 0

@@ -12,26 +12,11 @@
 # XScreenSaver refuses to run display modes as root, so the daemon runs as
 # an unprivileged user that this script creates; where it cannot, the test
 # is skipped. Ends with a line "N passed, M failed"; exit status 1 on a failure.
-set -euo pipefail
-
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+source "$VORLANTIS_ROOT/tests/daemons.sh"
+root=$VORLANTIS_ROOT
 binary=${1:-$root/build/linux/vorlantis}
 user=${VORLANTIS_E2E_USER:-vorlantis-e2e}
-passed=0
-failed=0
-
-pass() {
-  printf 'PASS %s\n' "$1"
-  passed=$((passed + 1))
-}
-fail() {
-  printf 'FAIL %s\n' "$1"
-  failed=$((failed + 1))
-}
-finish() {
-  printf '%d passed, %d failed\n' "$passed" "$failed"
-  [ "$failed" -eq 0 ]
-}
 
 ensure_user() {
   id -u "$user" >/dev/null 2>&1 && return 0
@@ -51,7 +36,6 @@ fi
 home=$(getent passwd "$user" | cut -d: -f6)
 work=$(mktemp -d /tmp/vorlantis-xss.XXXXXX)
 chmod 0755 "$work"
-xvfb_pid=""
 daemon_log=$work/xscreensaver.log
 
 as_user() {
@@ -68,7 +52,7 @@ cleanup() {
       kill "$daemon" 2>/dev/null
     done
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -94,26 +78,40 @@ fi
 } >"$home/.xscreensaver"
 chown "$user": "$home/.xscreensaver"
 
-# A virtual screen that the test user may use (-ac), on a free display.
-Xvfb -displayfd 3 -screen 0 800x600x24 -ac -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=:$(tr -d '[:space:]' <"$work/display")
+# A virtual screen that the test user may use (-ac).
+if ! start_xvfb "$work" -ac; then
+  fail "a virtual screen for XScreenSaver"
+  finish
+  exit
+fi
 echo "XScreenSaver on $display running $saver_command"
 
 as_user xscreensaver -no-splash >"$daemon_log" 2>&1 &
-for _ in $(seq 100); do
-  as_user xscreensaver-command -version >/dev/null 2>&1 && break
-  sleep 0.1
-done
+daemon_runner=$!
+# Nothing is asked of the daemon before it answers, and one that never does
+# is a failure with its log, not a silent start of the rounds.
+daemon_answers() {
+  local deadline=$((SECONDS + 30))
+  until as_user xscreensaver-command -version >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] && kill -0 "$daemon_runner" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+if ! daemon_answers; then
+  fail "XScreenSaver answers on $display within 30 seconds"
+  echo "--- XScreenSaver's log"
+  cat "$daemon_log"
+  finish
+  exit
+fi
 
-# The user's running vorlantis processes. One that has exited but waits to be
-# reaped (a zombie, state Z) has ended and does not count.
+# The user's running vorlantis processes.
 saver_pids() {
   local pid
   for pid in $(pgrep -u "$user" -x vorlantis); do
-    [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ] || [ ! -e "/proc/$pid" ] || echo "$pid"
+    is_running "$pid" && echo "$pid"
   done
+  return 0
 }
 
 # Waits up to $1 tenths of a second for the saver to run; prints its pid.
@@ -141,15 +139,6 @@ saver_window() {
   tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^\/p$/{n;p;q}'
 }
 
-# Pixels that are not black in window $1, from a raw 8-bit RGB screenshot.
-lit_pixels() {
-  if import -display "$display" -window "$1" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; then
-    od -An -v -tu1 -w3 "$work/shot.rgb" | awk '$1 + $2 + $3 > 0 { n++ } END { print n + 0 }'
-  else
-    echo 0
-  fi
-}
-
 # Activating starts the saver, and it draws into XScreenSaver's window.
 check_activation() {
   local round=$1 pid window lit
@@ -166,14 +155,7 @@ check_activation() {
   fi
 
   window=$(saver_window "$pid" || true)
-  lit=0
-  local deadline=$((SECONDS + 10))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    lit=$(lit_pixels "$window")
-    [ "$lit" -ge 200 ] && break
-    sleep 0.2
-  done
-  if [ "$lit" -ge 200 ] && kill -0 "$pid" 2>/dev/null; then
+  if lit=$(wait_for_points "$window" "$work") && kill -0 "$pid" 2>/dev/null; then
     pass "$round: points appear in XScreenSaver's window $window ($lit lit pixels)"
   else
     fail "$round: points appear in XScreenSaver's window ${window:-?} ($lit lit pixels)"
@@ -199,7 +181,7 @@ check_deactivation() {
   as_user xscreensaver-command -deactivate >/dev/null
   wait_for_kill_order "$pid" 100 || true
   if wait_for_no_saver 10; then
-    left=$(xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true)
+    left=$(vorlantis_windows)
     if [ "$left" -eq 0 ]; then
       pass "$round: -deactivate ends vorlantis within a second, no process or window left"
     else

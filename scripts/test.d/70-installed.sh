@@ -1,0 +1,62 @@
+# The program installed the documented ways, started by its real hosts: the
+# zip's saver in a fresh Wine prefix, then XScreenSaver and MATE's screen saver
+# running the built binary, then the same hosts running the Debian package
+# installed on this machine (and removed again).
+source "$(dirname "$0")/../lib.sh"
+cd "$VORLANTIS_ROOT"
+need_linux_build
+need_packages wine wine32:i386 xvfb xauth xdotool x11-utils unzip xscreensaver imagemagick passwd \
+  util-linux procps man-db mate-screensaver dbus dconf-gsettings-backend dconf-service
+build_packages
+packages=$VORLANTIS_ROOT/build/packages
+debs=("$packages"/vorlantis_*_amd64.deb)
+deb=${debs[0]}
+zips=("$packages"/vorlantis-*-win32.zip)
+zip=${zips[0]}
+
+# --- the zip's saver installed the documented way, started as the settings do
+# Copied into the system folder of a fresh Wine prefix, then started with
+# every command form the display settings use.
+wine_state=$packages/wine
+installed_scr=$wine_state/prefix/drive_c/windows/system32/vorlantis.scr
+wine_driver() {
+  VORLANTIS_WINE_STATE=$wine_state VORLANTIS_SCR=$installed_scr \
+    VORLANTIS_TESTHOST=$VORLANTIS_ROOT/build/windows/testhost.exe \
+    timeout -k 10 300 bash tests/windows/wine_test.sh "$@"
+}
+install_scr() { unzip -o -q "$zip" vorlantis.scr -d "$(dirname "$installed_scr")"; }
+if check "a private Wine prefix for the installed saver" wine_driver setup; then
+  check "the zip's vorlantis.scr installs into C:\\windows\\system32" install_scr
+  check "the installed saver runs full screen from /s" wine_driver fullscreen_slash_s
+  check "the installed saver runs full screen with no argument" wine_driver fullscreen_no_argument
+  check "the installed saver previews from /p <hwnd>" wine_driver preview
+  check "the installed saver shows its box from /c:<hwnd>" wine_driver configure_with_handle
+fi
+wine_driver teardown
+rm -rf "$wine_state"
+
+# --- the hosts with the built binary
+check "XScreenSaver runs the built binary" tests/xscreensaver/run.sh build/linux/vorlantis
+check "MATE's screen saver runs the built binary through the theme's wrapper" \
+  tests/mate/run.sh build/linux/vorlantis
+
+# --- the hosts with the installed package, which is removed again afterwards
+remove_package() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vorlantis >/dev/null 2>&1 || true
+}
+trap remove_package EXIT
+say "installing $deb on this machine"
+install_package() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$packages/apt.log" 2>&1 ||
+    { cat "$packages/apt.log"; return 1; }
+}
+check "apt-get installs the package" install_package
+check "man finds the manual page vorlantis(6)" test "$(man -w 6 vorlantis 2>/dev/null)" = /usr/share/man/man6/vorlantis.6.gz
+check "XScreenSaver runs the installed /usr/bin/vorlantis from the example settings" \
+  tests/xscreensaver/run.sh /usr/bin/vorlantis
+check "MATE's screen saver runs the installed theme, wrapper and /usr/bin/vorlantis" \
+  tests/mate/run.sh /usr/bin/vorlantis
+remove_package
+check "apt-get removes the package again" test ! -e /usr/bin/vorlantis
+
+finish

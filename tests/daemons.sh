@@ -1,0 +1,70 @@
+# Shared by the tests that run Vorlantis under a real screen-saver daemon.
+# Sourced after scripts/lib.sh, not run.
+
+xvfb_pid=""
+display=""
+
+# Starts a virtual screen on a display number the server picks itself
+# (-displayfd), so a test never takes a display another one still holds;
+# sets xvfb_pid and display. Extra arguments go to Xvfb.
+start_xvfb() {
+  local work=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local deadline=$((SECONDS + 30))
+  until [ -s "$work/display" ]; do
+    if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "Xvfb did not report a display:"
+      cat "$work/xvfb.log"
+      return 1
+    fi
+    sleep 0.05
+  done
+  display=:$(tr -d '[:space:]' <"$work/display")
+}
+
+# Ends the virtual screen and waits until it is gone, so that its display
+# number is free again when the next test asks for one.
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+}
+
+# Whether process $1 runs: one that has exited but waits to be reaped
+# (a zombie, state Z) has ended.
+is_running() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Pixels that are not black in window $1 of $display, from a raw 8-bit RGB
+# screenshot written into folder $2.
+lit_pixels() {
+  if import -display "$display" -window "$1" -depth 8 "rgb:$2/shot.rgb" 2>/dev/null; then
+    od -An -v -tu1 -w3 "$2/shot.rgb" | awk '$1 + $2 + $3 > 0 { n++ } END { print n + 0 }'
+  else
+    echo 0
+  fi
+}
+
+# Waits up to ten seconds for at least 200 lit pixels in window $1; prints
+# the last count and fails when there are too few.
+wait_for_points() {
+  local lit=0 deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    lit=$(lit_pixels "$1" "$2")
+    [ "$lit" -ge 200 ] && break
+    sleep 0.2
+  done
+  echo "$lit"
+  [ "$lit" -ge 200 ]
+}
+
+# Windows titled Vorlantis left on $display.
+vorlantis_windows() {
+  xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true
+}
