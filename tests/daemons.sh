@@ -68,3 +68,23 @@ wait_for_points() {
 vorlantis_windows() {
   xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true
 }
+
+# Every process below process $1, at any depth.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# The running processes named $2 below process $1: a test knows its daemon's
+# processes by their descent, since another run's may have the same user
+# and name.
+running_below() {
+  local pid
+  for pid in $(descendants "$1"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ] && is_running "$pid" && echo "$pid"
+  done
+  return 0
+}

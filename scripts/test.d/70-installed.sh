@@ -1,12 +1,12 @@
 # The program installed the documented ways, started by its real hosts: the
-# zip's saver in a fresh Wine prefix, then XScreenSaver and MATE's screen saver
-# running the built binary, then the same hosts running the Debian package
-# installed on this machine (and removed again).
+# zip's saver in a fresh Wine prefix, then XScreenSaver, MATE's screen saver
+# and xsecurelock running the built binary, then the same hosts running the
+# Debian package installed on this machine (and removed again).
 source "$(dirname "$0")/../lib.sh"
 cd "$VORLANTIS_ROOT"
 need_linux_build
 need_packages wine wine32:i386 xvfb xauth xdotool x11-utils unzip xscreensaver imagemagick passwd \
-  util-linux procps man-db mate-screensaver dbus dconf-gsettings-backend dconf-service
+  util-linux procps man-db mate-screensaver dbus dconf-gsettings-backend dconf-service xsecurelock
 build_packages
 packages=$VORLANTIS_ROOT/build/packages
 debs=("$packages"/vorlantis_*_amd64.deb)
@@ -39,6 +39,7 @@ rm -rf "$wine_state"
 check "XScreenSaver runs the built binary" tests/xscreensaver/run.sh build/linux/vorlantis
 check "MATE's screen saver runs the built binary through the theme's wrapper" \
   tests/mate/run.sh build/linux/vorlantis
+check "xsecurelock runs the built binary through the wrapper" tests/xsecurelock/run.sh build/linux/vorlantis
 
 # --- the hosts with the installed package, which is removed again afterwards
 remove_package() {
@@ -56,6 +57,7 @@ check "XScreenSaver runs the installed /usr/bin/vorlantis from the example setti
   tests/xscreensaver/run.sh /usr/bin/vorlantis
 check "MATE's screen saver runs the installed theme, wrapper and /usr/bin/vorlantis" \
   tests/mate/run.sh /usr/bin/vorlantis
+check "xsecurelock runs the installed wrapper and /usr/bin/vorlantis" tests/xsecurelock/run.sh /usr/bin/vorlantis
 remove_package
 check "apt-get removes the package again" test ! -e /usr/bin/vorlantis
 

@@ -63,13 +63,8 @@ stop_daemon() {
   wait "$1" 2>/dev/null
 }
 
-# The daemon's running vorlantis: the wrapper execs it, so it is the daemon's child.
-saver_pid() {
-  local pid
-  for pid in $(pgrep -P "$1" -x vorlantis); do
-    is_running "$pid" && echo "$pid"
-  done | head -n 1
-}
+# The running vorlantis that daemon $1 started.
+saver_pid() { running_below "$1" vorlantis | head -n 1; }
 
 # The argument after /p, and the window the daemon handed over.
 saver_window() { tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^\/p$/{n;p;q}'; }

@@ -42,15 +42,17 @@ as_user() {
   runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" DISPLAY="$display" "$@"
 }
 
+daemon_runner=""
 cleanup() {
   set +e
-  if [ -n "${display:-}" ]; then
+  if [ -n "$daemon_runner" ]; then
     as_user xscreensaver-command -exit >/dev/null 2>&1
     local daemon
-    for daemon in $(pgrep -u "$user" -x xscreensaver); do
-      for _ in $(seq 20); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
+    for daemon in $(running_below "$daemon_runner" xscreensaver); do
+      for _ in $(seq 20); do is_running "$daemon" || break; sleep 0.1; done
       kill "$daemon" 2>/dev/null
     done
+    wait "$daemon_runner" 2>/dev/null
   fi
   stop_xvfb
   rm -rf "$work"
@@ -105,14 +107,8 @@ if ! daemon_answers; then
   exit
 fi
 
-# The user's running vorlantis processes.
-saver_pids() {
-  local pid
-  for pid in $(pgrep -u "$user" -x vorlantis); do
-    is_running "$pid" && echo "$pid"
-  done
-  return 0
-}
+# The running vorlantis processes that this test's daemon started.
+saver_pids() { running_below "$daemon_runner" vorlantis; }
 
 # Waits up to $1 tenths of a second for the saver to run; prints its pid.
 wait_for_saver() {

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Vorlantis under the real xsecurelock, on its own Xvfb, with
+# XSECURELOCK_SAVER naming the wrapper the package installs for the hosts
+# that hand their window over in XSCREENSAVER_WINDOW; xsecurelock hands it
+# over in decimal.
+#
+#   tests/xsecurelock/run.sh [BINARY]
+#
+# Given the installed /usr/bin/vorlantis, the installed wrapper runs it;
+# otherwise the source tree's wrapper runs a copy of BINARY put first on
+# xsecurelock's PATH. The test ends the lock with SIGTERM, as no password is
+# typed. Ends with a line "N passed, M failed"; exit status 1 on a failure.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+source "$VORLANTIS_ROOT/tests/daemons.sh"
+
+binary=${1:-$VORLANTIS_ROOT/build/linux/vorlantis}
+if [ ! -x "$binary" ]; then
+  echo "FAIL no saver binary at $binary"
+  exit 1
+fi
+work=$(mktemp -d /tmp/vorlantis-xsl.XXXXXX)
+locker=""
+cleanup() {
+  set +e
+  [ -n "$locker" ] && kill "$locker" 2>/dev/null && wait "$locker" 2>/dev/null
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+path=/usr/local/bin:/usr/bin:/bin
+if [ "$binary" = /usr/bin/vorlantis ]; then
+  wrapper=/usr/libexec/xscreensaver/vorlantis-hosted
+  expected_exe=/usr/bin/vorlantis
+else
+  wrapper=$VORLANTIS_ROOT/packaging/vorlantis-hosted
+  mkdir "$work/bin"
+  install -m 0755 "$binary" "$work/bin/vorlantis"
+  expected_exe=$work/bin/vorlantis
+  path=$work/bin:$path
+fi
+
+if ! start_xvfb "$work"; then
+  fail "a virtual screen for xsecurelock"
+  finish
+  exit
+fi
+echo "xsecurelock on $display running $wrapper"
+env -i PATH="$path" HOME="$work" DISPLAY="$display" XSECURELOCK_SAVER="$wrapper" \
+  xsecurelock >"$work/xsecurelock.log" 2>&1 &
+locker=$!
+
+pid=""
+for _ in $(seq 100); do
+  pid=$(running_below "$locker" vorlantis | head -n 1)
+  [ -n "$pid" ] && break
+  sleep 0.1
+done
+if [ -z "$pid" ]; then
+  fail "xsecurelock starts vorlantis through the wrapper"
+  cat "$work/xsecurelock.log"
+  finish
+  exit
+fi
+check "xsecurelock starts vorlantis through the wrapper (pid $pid, $(tr '\0' ' ' <"/proc/$pid/cmdline"))" \
+  test "$(readlink "/proc/$pid/exe")" = "$expected_exe"
+
+window=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n '/^\/p$/{n;p;q}')
+handed=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+check "the saver draws into /p $window, the decimal XSCREENSAVER_WINDOW it was handed" \
+  eval '[[ "$window" =~ ^[0-9]+$ ]] && [ "$window" = "$handed" ]'
+# Its saver windows live in the composite overlay, which a capture of one
+# window does not reach: the capture of the whole screen shows them.
+if lit=$(wait_for_points root "$work") && is_running "$pid"; then
+  pass "points appear on xsecurelock's screen ($lit lit pixels)"
+else
+  fail "points appear on xsecurelock's screen ($lit lit pixels)"
+fi
+
+# The lock ends; the saver goes with it within a second.
+kill "$locker"
+wait "$locker" 2>/dev/null || true
+locker=""
+gone=1
+for _ in $(seq 10); do
+  is_running "$pid" || { gone=0; break; }
+  sleep 0.1
+done
+check "ending xsecurelock ends vorlantis within a second" test "$gone" -eq 0
+check "no window titled Vorlantis is left" test "$(vorlantis_windows)" -eq 0
+finish
