@@ -29,15 +29,33 @@ bool IsPreviewMode() {
   return mode == "P";
 }
 
-// A preview draws into whatever client area the system's preview window has.
-void TakePreviewSize(HWND window) {
-  RECT client = {0, 0, 0, 0};
-  GetClientRect(window, &client);
-  Renderer.SurfaceWidth = client.right - client.left;
-  Renderer.CenterX = Renderer.SurfaceWidth / 2;
-  Renderer.SurfaceHeight = client.bottom - client.top;
-  Renderer.CenterY = Renderer.SurfaceHeight / 2;
+// The drawing area and its centre change only together.
+void UseSurface(std::int32_t width, std::int32_t height) {
+  Renderer.SurfaceWidth = width;
+  Renderer.CenterX = width / 2;
+  Renderer.SurfaceHeight = height;
+  Renderer.CenterY = height / 2;
+}
+
+// A preview draws into whatever client area the system's preview window
+// has; a rectangle that cannot be read keeps the contents it came with.
+void TakePreviewSize(RECT client) {
+  GetClientRect(Renderer.TargetWindow, &client);
+  UseSurface(client.right - client.left, client.bottom - client.top);
   Renderer.Detail = 16;
+}
+
+// Settings dialogs start a preview before their preview area has its final
+// size, so a preview looks at its window's size now and then; true when the
+// size changed, which ends the pattern drawn for the old one.
+bool FollowPreviewSize() {
+  if (!IsPreviewMode()) {
+    return false;
+  }
+  const std::int32_t width = Renderer.SurfaceWidth;
+  const std::int32_t height = Renderer.SurfaceHeight;
+  TakePreviewSize({0, 0, width, height});
+  return Renderer.SurfaceWidth != width || Renderer.SurfaceHeight != height;
 }
 
 std::uint8_t StartingChannel() {
@@ -101,14 +119,11 @@ void StepAndPlot() {
 void StartSaver(HWND window, std::int32_t width, std::int32_t height) {
   Renderer.TargetWindow = window;
   SeedRandom(MillisecondsOfDay());
-  Renderer.SurfaceWidth = width;
-  Renderer.SurfaceHeight = height;
-  Renderer.CenterX = width / 2;
-  Renderer.CenterY = height / 2;
+  UseSurface(width, height);
   Renderer.PointCount = 0;
   Renderer.Detail = 64;
   if (IsPreviewMode()) {
-    TakePreviewSize(window);
+    TakePreviewSize({0, 0, 0, 0});
   }
   Renderer.TargetDC = GetDC(window);
   NewPattern();
@@ -142,7 +157,10 @@ void PlotNextPoint() {
     StepAndPlot();
   }
   ++Renderer.PointCount;
-  if (Renderer.PointCount >= PointsPerPattern) {
+  const bool ends = Renderer.PointCount >= PointsPerPattern;
+  const bool resized = (ends || Renderer.PointCount % SizeCheckPeriod == 0) &&
+                       FollowPreviewSize();
+  if (ends || resized) {
     NewPattern();
   }
 }

@@ -12,6 +12,9 @@
 
 constexpr std::int32_t PointsPerPattern = 200000;
 constexpr std::int32_t ColorDriftPeriod = 400;
+// Steps between looks at a preview window's size: a resize shows within a
+// frame or two, and asking the window system costs next to nothing.
+constexpr std::int32_t SizeCheckPeriod = 4000;
 
 // Every piece of the renderer's state, in one record so that no name of
 // it meets a name of the platform's.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "named_case.h"
 #include "pattern_math.h"
 #include "random.h"
 #include "renderer_fixture.h"
@@ -76,6 +77,100 @@ TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
   EXPECT_EQ(Renderer.Depth, 60.0L - 0.1L * 10);
   EXPECT_EQ(Renderer.PointCount, 0);
   EXPECT_EQ(recording::CountOf("PatBlt"), 2U);
+}
+
+// What a run does when the target's client size changes (or can no longer
+// be read) while a pattern runs: a preview looks at the size every
+// SizeCheckPeriod steps and at every pattern's end.
+struct ResizeCase : support::NamedCase {
+  const char *mode;
+  int startWidth, startHeight;
+  int newWidth, newHeight; // 0 x 0: the window is gone and cannot be read
+  int surfaceWidth, surfaceHeight, detail;
+  bool endsPattern;
+};
+
+class SizeFollowing : public RendererTest,
+                      public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(SizeFollowing, NextPatternTakesTheClientSize) {
+  const ResizeCase &c = GetParam();
+  const HWND window =
+      Start(c.mode, c.startWidth, c.startHeight, c.startWidth, c.startHeight);
+  if (c.newWidth == 0 && c.newHeight == 0) {
+    recording::DestroyFromOutside(window);
+  } else {
+    recording::SetClientSize(window, c.newWidth, c.newHeight);
+  }
+  // Between looks the pattern under way keeps the size it started with.
+  FreezeMap(0, 0);
+  Renderer.PointCount = SizeCheckPeriod - 2;
+  PlotNextPoint();
+  EXPECT_EQ(Renderer.SurfaceWidth, c.startWidth);
+  EXPECT_EQ(Renderer.SurfaceHeight, c.startHeight);
+  EXPECT_EQ(recording::CountOf("GetClientRect"), c.detail == 16 ? 1U : 0U);
+  PlotNextPoint();
+  EXPECT_EQ(Renderer.PlotX, c.startWidth / 2);
+  EXPECT_EQ(Renderer.PointCount, c.endsPattern ? 0 : SizeCheckPeriod);
+  EXPECT_EQ(recording::CountOf("PatBlt"), c.endsPattern ? 2U : 1U);
+  EXPECT_EQ(Renderer.SurfaceWidth, c.surfaceWidth);
+  EXPECT_EQ(Renderer.SurfaceHeight, c.surfaceHeight);
+  EXPECT_EQ(Renderer.CenterX, c.surfaceWidth / 2);
+  EXPECT_EQ(Renderer.CenterY, c.surfaceHeight / 2);
+  EXPECT_EQ(Renderer.Detail, c.detail);
+  EXPECT_EQ(Renderer.Zoom, c.detail / 8);
+  char clear[64];
+  std::snprintf(clear, sizeof clear, "PatBlt 0 0 %d %d BLACKNESS",
+                c.surfaceWidth, c.surfaceHeight);
+  EXPECT_EQ(recording::LogOf("PatBlt").back(), clear);
+  // A pattern's end looks again; the sphere of the next step follows the
+  // width.
+  Renderer.PointCount = PointsPerPattern - 1;
+  PlotNextPoint();
+  EXPECT_EQ(recording::CountOf("GetClientRect"), c.detail == 16 ? 3U : 0U);
+  FreezeMap(0, 0);
+  PlotNextPoint();
+  EXPECT_EQ(Renderer.SphereLimit, 60 * c.surfaceWidth);
+  EXPECT_EQ(Renderer.PlotX, c.surfaceWidth / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resizes, SizeFollowing,
+    ::testing::Values(
+        ResizeCase{{"Grows"}, "P", 1, 1, 480, 300, 480, 300, 16, true},
+        ResizeCase{{"Shrinks"}, "P", 480, 300, 152, 112, 152, 112, 16, true},
+        ResizeCase{
+            {"GrowsTaller"}, "P", 152, 112, 152, 300, 152, 300, 16, true},
+        ResizeCase{
+            {"KeepsItsSize"}, "P", 152, 112, 152, 112, 152, 112, 16, false},
+        ResizeCase{{"Unreadable"}, "P", 152, 112, 0, 0, 152, 112, 16, false},
+        ResizeCase{
+            {"FullScreen"}, "S", 640, 480, 320, 240, 640, 480, 64, false}),
+    support::CaseName());
+
+// A preview started in a 1 x 1 window that then grows fills the grown
+// window: its first pattern at the new size reaches every quarter.
+TEST_F(RendererTest, GrownPreviewDrawsInEveryQuarter) {
+  const HWND window = Start("P", 1, 1, 640, 480, 4242);
+  for (int step = 0; step < 1000; ++step) {
+    PlotNextPoint();
+  }
+  recording::SetClientSize(window, 480, 300);
+  std::int64_t quarters[2][2] = {{0, 0}, {0, 0}};
+  for (int step = 0; step < 20000; ++step) {
+    PlotNextPoint();
+  }
+  ASSERT_EQ(Renderer.SurfaceWidth, 480);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 480; ++x) {
+      quarters[y / 150][x / 240] += recording::Pixel(window, x, y) != 0;
+    }
+  }
+  for (const auto &half : quarters) {
+    for (const std::int64_t lit : half) {
+      EXPECT_GT(lit, 0);
+    }
+  }
 }
 
 TEST_F(RendererTest, FailedContextDrawsNothing) {

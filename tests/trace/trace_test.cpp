@@ -188,7 +188,13 @@ Summary Recompute(const std::vector<std::string> &lines, const Area &area,
     model.x = step.nextX;
     model.y = step.nextY;
     model.count += 1;
-    if (step.leaves || model.count >= 200000) {
+    // A preview looks at its window's size every 4000 steps and at the end
+    // of every pattern.
+    const bool ends = step.leaves || model.count >= 200000;
+    if (preview && (ends || model.count % 4000 == 0)) {
+      EXPECT_EQ(next(), "GetClientRect 1") << "after step " << summary.steps;
+    }
+    if (ends) {
       summary.earlyEnds += step.leaves ? 1 : 0;
       EXPECT_EQ(next(), clear) << "after step " << summary.steps;
       model = FromPattern(next());
@@ -228,6 +234,17 @@ TEST(Trace, PreviewRecomputesExactly) {
             "--state");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Recompute(run.lines, {152, 112, 2}, true).steps, 20000);
+}
+
+// A window that keeps its size gets the same clears and pixels from one
+// pattern to the next as it would without the looks at its size.
+TEST(Trace, PreviewCrossesPatternEnds) {
+  const TraceRun run =
+      Trace("--seed 2 --preview 152x112 --points 30000 --state");
+  ASSERT_EQ(run.status, 0);
+  const Summary summary = Recompute(run.lines, {152, 112, 2}, true);
+  EXPECT_EQ(summary.steps, 30000);
+  EXPECT_GE(summary.patterns, 2);
 }
 
 // Long enough that at least one pattern ends, early or after its full
