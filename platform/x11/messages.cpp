@@ -74,7 +74,9 @@ const KeyName KeyNames[] = {
     {XK_Alt_R, VK_MENU},
     {XK_Meta_L, VK_MENU},
     {XK_Meta_R, VK_MENU},
-    {XK_ISO_Level3_Shift, VK_MENU},
+    // AltGr is an ordinary key, VK_OEM_8, as Wine reports it; Windows
+    // reports Ctrl and then the right Alt, which end a run just the same.
+    {XK_ISO_Level3_Shift, 0xDF},
     {XK_Pause, 0x13},
     {XK_Caps_Lock, 0x14},
     {XK_Escape, VK_ESCAPE},
@@ -145,14 +147,23 @@ void StampTimeAndPoint(MSG &msg, Time time, int rootX, int rootY) {
   msg.pt.y = rootY - monitor.y;
 }
 
+// Whether a key went down while Alt was held since Alt itself went down.
+bool AltCombined = false;
+
 // On Windows, Alt itself and every key pressed while it is held, and F10,
-// are system keys; the "Alt held" context flag rides in lParam.
+// are system keys; the "Alt held" context flag rides in lParam. Alt going up
+// is no longer held, and is a system key only when it went up alone.
 bool KeyMessage(const XKeyEvent &event, MSG &msg) {
   const UINT key =
       VirtualKey(XLookupKeysym(const_cast<XKeyEvent *>(&event), 0));
   const bool pressed = event.type == KeyPress;
-  const bool alt = (event.state & AltMask) != 0 || key == VK_MENU;
-  const bool system = alt || key == VK_F10;
+  const bool held = (event.state & AltMask) != 0;
+  if (pressed) {
+    AltCombined = key == VK_MENU ? false : AltCombined || held;
+  }
+  const bool alt = pressed ? held || key == VK_MENU : held && key != VK_MENU;
+  const bool altAlone = key == VK_MENU && !AltCombined;
+  const bool system = alt || altAlone || key == VK_F10;
   DWORD flags = 1 | (static_cast<DWORD>(event.keycode & 0xFF) << 16);
   if (alt) {
     flags |= static_cast<DWORD>(KF_ALTDOWN) << 16;
@@ -285,6 +296,34 @@ void TranslateQueuedEvents(Display *display) {
 }
 
 } // namespace
+
+namespace x11 {
+
+void PostMoveUnderPointer(Window window) {
+  Display *display = Connection();
+  XWindowAttributes attributes = {};
+  Window root = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  if (!XGetWindowAttributes(display, window, &attributes) ||
+      attributes.map_state != IsViewable ||
+      !XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y,
+                     &mask) ||
+      x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) {
+    return;
+  }
+  NotePointer(rootX, rootY);
+  MSG msg = Message(HandleOf(window), WM_MOUSEMOVE, MouseKeys(mask),
+                    MakeLParam(x, y));
+  StampTimeAndPoint(msg, CurrentTime, rootX, rootY);
+  Push(msg);
+}
+
+} // namespace x11
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeFlags) {
   Display *display = x11::Connection();

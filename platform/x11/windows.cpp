@@ -330,6 +330,9 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     if (own->fullScreen) {
       x11::TakeInput(own->id);
     }
+    if (!wasShown) {
+      x11::PostMoveUnderPointer(own->id);
+    }
   }
   XFlush(display);
   return wasShown;

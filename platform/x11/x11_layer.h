@@ -87,6 +87,9 @@ Cursor CurrentCursor();
 // The full-screen window takes the keyboard, the pointer and the focus.
 void TakeInput(Window window);
 
+// Win32 sends a window that appears under the pointer a WM_MOUSEMOVE.
+void PostMoveUnderPointer(Window window);
+
 // Where the pointer was last seen, in root coordinates, so that only real
 // motion becomes WM_MOUSEMOVE.
 void NotePointer(int rootX, int rootY);

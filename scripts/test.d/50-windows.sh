@@ -13,6 +13,10 @@ fi
 need_packages cmake make file g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest \
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick
 
+# The input comparison runs the Linux build's input log next to the
+# Windows one.
+need_linux_build
+build_linux
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 

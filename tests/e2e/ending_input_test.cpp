@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"Shift", [](Display *d) { TapKey(d, "Shift_L"); }},
         InputCase{"Control", [](Display *d) { TapKey(d, "Control_L"); }},
         InputCase{"Escape", [](Display *d) { TapKey(d, "Escape"); }},
+        InputCase{"AltGr", [](Display *d) { TapKey(d, "ISO_Level3_Shift"); }},
         InputCase{"LeftClick", [](Display *d) { ClickButton(d, Button1); }},
         InputCase{"AltF4", AltF4}),
     support::CaseName());
@@ -73,16 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 using MouseMoveTest = SaverTest;
 
-TEST_F(MouseMoveTest, TheFirstTwoMovesAreAbsorbedAndTheThirdEndsTheRun) {
+// As on Win32, the window appearing under the pointer is the first move.
+TEST_F(MouseMoveTest, TheAppearanceAndTheFirstMoveAreAbsorbedTheNextEnds) {
   auto run = Start({"/s"});
   ASSERT_NE(WaitForFullScreenRun(), None);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "the window's appearance ended the run";
   MovePointer(display_, 100, 100);
   std::this_thread::sleep_for(Settle);
   EXPECT_TRUE(run->Running()) << "the first move ended the run";
   MovePointer(display_, 200, 150);
-  std::this_thread::sleep_for(Settle);
-  EXPECT_TRUE(run->Running()) << "the second move ended the run";
-  MovePointer(display_, 300, 200);
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Sends the same real X input, through xdotool on one Xvfb, to the input
+# log's X11 build and then to its Windows build under Wine, and compares the
+# two accounts of the messages their windows received. Win32 is the judge:
+# any difference left after the accepted ones below fails the test.
+#
+# The environment names the Wine state folder the Wine fixture made
+# (VORLANTIS_WINE_STATE) and the two builds (VORLANTIS_INPUT_LOG_X11,
+# VORLANTIS_INPUT_LOG_WINDOWS). Every wait is bounded.
+set -uo pipefail
+
+state=${VORLANTIS_WINE_STATE:?}
+x11_build=${VORLANTIS_INPUT_LOG_X11:?}
+windows_build=${VORLANTIS_INPUT_LOG_WINDOWS:?}
+out=$state/input
+mkdir -p "$out"
+
+export WINEPREFIX=$state/prefix
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+DISPLAY=":$(cat "$state/display")" || exit 1
+export DISPLAY
+
+log() { printf '[%ss] %s\n' "$SECONDS" "$*" >&2; }
+fail() {
+  log "FAIL: $*"
+  exit 1
+}
+
+# What the user does, in order, as xdotool commands. The window appears with
+# the pointer at (400, 300); the last move goes where the pointer already is.
+inputs=(
+  "key a" "key Shift_L" "key Control_L" "key Alt_L" "key ISO_Level3_Shift"
+  "key F10" "key alt+x"
+  "click 1" "click 2" "click 3" "click 4" "click 5"
+  "mousemove 410 300" "mousemove 420 310" "mousemove 420 310"
+  "key alt+F4"
+)
+
+# The messages both builds must agree on: WM_DESTROY, WM_CLOSE, the key
+# messages, WM_SYSCOMMAND with SC_CLOSE and the mouse messages, after the
+# mark the log writes before ShowWindow. Accepted differences, all outside
+# this set, and why each changes nothing for the saver:
+# - WM_CHAR and WM_SYSCHAR: Windows' TranslateMessage makes characters; the
+#   saver reads none, and our layer's TranslateMessage makes none.
+# - WM_SYSCOMMAND other than SC_CLOSE (SC_KEYMENU after Alt, F10 or
+#   Alt+letter): the menu key, which does nothing to a window without a menu.
+# - Every other message Wine sends (creation, activation, focus, painting,
+#   hit tests, cursor shape, the context menu, destruction's aftermath): the
+#   saver handles none, and DefWindowProcA does nothing with them it needs.
+compared='^(ShowWindow$|0x0002 |0x0010 |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
+
+# The id of the log's window once it is shown, waiting up to 60 seconds.
+shown_window() {
+  local waited=0 window=""
+  while [ -z "$window" ]; do
+    [ "$waited" -ge 600 ] && return 1
+    sleep 0.1
+    waited=$((waited + 1))
+    window=$(xdotool search --onlyvisible --name '^Vorlantis input log$' 2>/dev/null | head -n 1)
+  done
+  echo "$window"
+}
+
+# Runs one build ("$@"), sends it the input, and leaves its account in
+# $out/$name.log and the compared part in $out/$name.compared.
+run_build() {
+  local name=$1 pid window waited=0 step
+  shift
+  xdotool mousemove 400 300
+  sleep 0.3
+  "$@" </dev/null >"$out/$name.log" 2>"$out/$name.err" &
+  pid=$!
+  window=$(shown_window) || {
+    kill "$pid" 2>/dev/null
+    fail "$name: the log's window never appeared"
+  }
+  # Let the window's own appearance play out before any input.
+  sleep 1
+  xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.5
+  for step in "${inputs[@]}"; do
+    # shellcheck disable=SC2086
+    xdotool $step
+    sleep 0.3
+  done
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$waited" -ge 300 ]; then
+      kill "$pid" 2>/dev/null
+      fail "$name: Alt+F4 did not end the log within 30s"
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$pid" || fail "$name: the log ended with status $?"
+  tr -d '\r' <"$out/$name.log" | sed -n '/^ShowWindow$/,$p' | grep -E "$compared" \
+    >"$out/$name.compared"
+  log "$name: $(wc -l <"$out/$name.compared") messages compared of $(wc -l <"$out/$name.log")"
+}
+
+run_build x11 "$x11_build"
+run_build windows wine "$windows_build"
+if ! diff -u "$out/windows.compared" "$out/x11.compared" >"$out/difference"; then
+  cat "$out/difference" >&2
+  fail "the X11 layer's messages differ from Win32's (- Win32, + X11)"
+fi
+log "the same $(wc -l <"$out/x11.compared") messages from both builds"
