@@ -5,7 +5,11 @@
 #include <ostream>
 #include <thread>
 
+#include "request_gate.h"
 #include "saver_test.h"
+
+// After GoogleTest, whose names X's macros would otherwise replace.
+#include <X11/Xproto.h>
 
 namespace e2e {
 namespace {
@@ -107,6 +111,43 @@ INSTANTIATE_TEST_SUITE_P(
                       MomentCase{"After100ms", milliseconds(100)},
                       MomentCase{"After200ms", milliseconds(200)},
                       MomentCase{"After400ms", milliseconds(400)}),
+    support::CaseName());
+
+struct GateCase : support::NamedCase {
+  int later; // requests after the saver's re-parenting request
+  int status;
+};
+
+class ExactMomentTest : public VanishingTest,
+                        public ::testing::WithParamInterface<GateCase> {};
+
+// The window goes at an exact point of the saver's conversation with the
+// server: just before its re-parenting request reaches the server, which
+// then fails it, or just after, when the saver already holds the window.
+TEST_P(ExactMomentTest, EndsWithinASecondOfItsWindowGoing) {
+  const Window host = CreateForeignWindow(display_, HostPlace);
+  const std::string serverName = server_.Name();
+  RequestGate gate(serverName, X_ReparentWindow, GetParam().later, [&] {
+    Display *owner = XOpenDisplay(serverName.c_str());
+    XDestroyWindow(owner, host);
+    XCloseDisplay(owner);
+  });
+  ASSERT_TRUE(gate.Listening());
+  SaverProcess run(VORLANTIS_BINARY, {"/p", std::to_string(host)}, gate.Name());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(
+      WaitUntil([&] { return gate.Acted() || !run.Running(); }, Patience));
+  EXPECT_TRUE(gate.Acted()) << "the saver ended before re-parenting";
+  EXPECT_TRUE(EndsSoonAndHonestly(run, host));
+  EXPECT_EQ(run.WaitForExit(EndBound), GetParam().status);
+  ExpectNothingLeft();
+  ExpectALaterPreviewRuns();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ExactMomentTest,
+    ::testing::Values(GateCase{{"JustBeforeReparenting"}, 0, 1},
+                      GateCase{{"JustAfterReparenting"}, 1, 0}),
     support::CaseName());
 
 using ReturningHandleTest = VanishingTest;
