@@ -99,6 +99,7 @@ daemon_answers() {
     sleep 0.1
   done
 }
+started=$(date +%s.%N)
 if ! daemon_answers; then
   fail "XScreenSaver answers on $display within 30 seconds"
   echo "--- XScreenSaver's log"
@@ -106,6 +107,7 @@ if ! daemon_answers; then
   finish
   exit
 fi
+echo "XScreenSaver answered after $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 
 # The running vorlantis processes that this test's daemon started.
 saver_pids() { running_below "$daemon_runner" vorlantis; }
