@@ -6,7 +6,7 @@ source "$(dirname "$0")/../lib.sh"
 cd "$VORLANTIS_ROOT"
 need_linux_build
 need_packages wine wine32:i386 xvfb xauth xdotool x11-utils unzip xscreensaver imagemagick passwd \
-  util-linux procps man-db mate-screensaver dbus dconf-gsettings-backend dconf-service xsecurelock
+  util-linux procps man-db mate-screensaver dbus libglib2.0-bin dconf-gsettings-backend dconf-service xsecurelock
 build_packages
 packages=$VORLANTIS_ROOT/build/packages
 debs=("$packages"/vorlantis_*_amd64.deb)
