@@ -354,8 +354,11 @@ LRESULT WINAPI DispatchMessageA(const MSG *msg) {
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
                          LPARAM lParam) {
-  // Win32 refuses a window that is gone; no window means this thread.
-  if (window != NULL && !IsWindow(window)) {
+  // Win32 refuses a window that is gone; no window means this thread. Our
+  // own windows are known without a round trip, which would slow the end
+  // of a run by a key.
+  if (window != NULL && x11::FindOwnWindow(x11::WindowOf(window)) == nullptr &&
+      !IsWindow(window)) {
     return FALSE;
   }
   return Push(Message(window, message, wParam, lParam)) ? TRUE : FALSE;
