@@ -232,10 +232,13 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *wndClass) {
       wndClass->lpfnWndProc == nullptr) {
     return 0;
   }
+  // As on Win32, a name already registered stays as it was.
+  if (FindClass(wndClass->lpszClassName) != nullptr) {
+    return 0;
+  }
   for (int i = 0; i < MaxClasses; ++i) {
     WindowClass &c = Classes[i];
-    if (c.proc == nullptr ||
-        std::strncmp(c.name, wndClass->lpszClassName, MaxClassName) == 0) {
+    if (c.proc == nullptr) {
       std::strncpy(c.name, wndClass->lpszClassName, MaxClassName - 1);
       c.proc = wndClass->lpfnWndProc;
       return static_cast<ATOM>(0xC000 + i);

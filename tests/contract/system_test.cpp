@@ -33,6 +33,14 @@ std::string SystemTimeAgainstTheClock() {
 }
 
 const Case Rest[] = {
+    {"StockResourcesAndTheModuleAreThere",
+     [] {
+       return Line({Said("icon", LoadIconA(NULL, IDI_APPLICATION) != NULL),
+                    Said("cursor", LoadCursorA(NULL, IDC_ARROW) != NULL),
+                    Said("brush", GetStockObject(BLACK_BRUSH) != NULL),
+                    Said("module", GetModuleHandleA(NULL) != NULL)});
+     },
+     "icon=1 cursor=1 brush=1 module=1"},
     {"ShowCursorCountsFromZero",
      [] {
        std::string line;

@@ -19,6 +19,23 @@ std::string Found(const char *label) {
 }
 
 const Case WindowLife[] = {
+    {"RegisteringAClassAgainFails",
+     [] {
+       WNDCLASSA again = {};
+       again.lpfnWndProc = DefWindowProcA;
+       again.hInstance = GetModuleHandleA(NULL);
+       again.lpszClassName = ClassName;
+       return Said("RegisterClassA", RegisterClassA(&again) != 0);
+     },
+     "RegisterClassA=0"},
+    {"AnUnknownClassMakesNoWindow",
+     [] {
+       return Said("made",
+                   CreateWindowExA(0, "VorlantisNoSuchClass", "none", WS_POPUP,
+                                   0, 0, 10, 10, NULL, NULL,
+                                   GetModuleHandleA(NULL), NULL) != NULL);
+     },
+     "made=0"},
     {"HiddenPopupIsAWindowAndHidden",
      [] {
        HWND a = Popup("a");
@@ -38,12 +55,13 @@ const Case WindowLife[] = {
     {"IsWindowBeforeAndAfterDestroyWindow",
      [] {
        HWND a = Popup("a");
-       return Line({Said("IsWindow", IsWindow(a)),
+       return Line({Said("IsWindowOfZero", IsWindow(NULL)),
+                    Said("IsWindow", IsWindow(a)),
                     Said("DestroyWindow", DestroyWindow(a)),
                     Said("IsWindow", IsWindow(a)),
                     Said("DestroyWindow", DestroyWindow(a))});
      },
-     "IsWindow=1 DestroyWindow=1 IsWindow=0 DestroyWindow=0"},
+     "IsWindowOfZero=0 IsWindow=1 DestroyWindow=1 IsWindow=0 DestroyWindow=0"},
     {"WmDestroyComesExactlyOnce",
      [] {
        HWND a = Popup("a");
