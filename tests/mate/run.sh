@@ -38,7 +38,7 @@ in_session() {
     check_activation "$round" "$daemon" || break
     check_deactivation "$round" "$daemon"
   done
-  mate-screensaver-command --exit >/dev/null 2>&1
+  mate-screensaver-command --exit >/dev/null 2>&1 || true
   stop_daemon "$daemon"
   if [ "$failed" -ne 0 ]; then
     echo "--- mate-screensaver's log"
@@ -56,11 +56,12 @@ wait_for_daemon() {
   done
 }
 
+# Its exit status is of no interest here, only that it has gone.
 stop_daemon() {
   local _
   for _ in $(seq 20); do is_running "$1" || break; sleep 0.1; done
-  kill "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 # The running vorlantis that daemon $1 started.

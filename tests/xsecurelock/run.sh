@@ -78,7 +78,7 @@ else
 fi
 
 # The lock ends; the saver goes with it within a second.
-kill "$locker"
+kill "$locker" 2>/dev/null || true
 wait "$locker" 2>/dev/null || true
 locker=""
 gone=1
