@@ -17,7 +17,8 @@ constexpr int QuietRounds = 5;
 constexpr int MaxMessagesPerPump = 1000;
 
 std::vector<std::pair<HWND, std::string>> Labels;
-std::vector<std::string> Heard_;
+// What the suite's windows and the pump noted, oldest first.
+std::vector<std::string> HeardSoFar;
 
 std::string MessageName(UINT message, WPARAM wParam) {
   switch (message) {
@@ -45,7 +46,8 @@ std::string MessageName(UINT message, WPARAM wParam) {
 void Note(HWND window, UINT message, WPARAM wParam) {
   const std::string name = MessageName(message, wParam);
   if (!name.empty()) {
-    Heard_.push_back((window == NULL ? "thread" : NameOf(window)) + ":" + name);
+    HeardSoFar.push_back((window == NULL ? "thread" : NameOf(window)) + ":" +
+                         name);
   }
 }
 
@@ -111,7 +113,7 @@ void EndCase() {
   }
   Pump();
   Labels.clear();
-  Heard_.clear();
+  HeardSoFar.clear();
 }
 
 class CaseTest : public ::testing::Test {
@@ -120,7 +122,7 @@ public:
   void TestBody() override {
     BeginCase();
     RegisterSuiteClass();
-    Heard_.clear();
+    HeardSoFar.clear();
     const std::string seen = case_.run();
     EndCase();
     EXPECT_EQ(seen, case_.expected);
@@ -136,7 +138,8 @@ public:
   void TearDown() override { EndWorld(); }
 };
 
-const auto *const TheWorld = ::testing::AddGlobalTestEnvironment(new World);
+const auto *const WorldOfTheSuite =
+    ::testing::AddGlobalTestEnvironment(new World);
 
 } // namespace
 
@@ -165,8 +168,8 @@ std::string Title(const char *label) {
 }
 
 std::string Heard() {
-  const std::string line = Joined(Heard_);
-  Heard_.clear();
+  const std::string line = Joined(HeardSoFar);
+  HeardSoFar.clear();
   return line;
 }
 
