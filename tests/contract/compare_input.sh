@@ -19,7 +19,13 @@ export WINEPREFIX=$state/prefix
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-DISPLAY=":$(cat "$state/display")" || exit 1
+# The Wine fixture's own server, and only while it runs: a stale number may
+# by now name somebody else's display.
+kill -0 "$(cat "$state/xvfb.pid" 2>/dev/null)" 2>/dev/null || {
+  echo "compare_input: the Wine fixture's X server is not running" >&2
+  exit 1
+}
+DISPLAY=":$(head -n 1 "$state/display")" || exit 1
 export DISPLAY
 
 log() { printf '[%ss] %s\n' "$SECONDS" "$*" >&2; }

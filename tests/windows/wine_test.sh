@@ -23,7 +23,12 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 # No Mono or Gecko installers on a fresh prefix, and no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-[ -f "$state/display" ] && export DISPLAY=":$(cat "$state/display")"
+# Only this run's own server: a display number left from a stopped run may
+# by now belong to somebody else's, and the caller's DISPLAY is not ours.
+unset DISPLAY
+if [ -f "$state/display" ] && [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null; then
+  export DISPLAY=":$(head -n 1 "$state/display")"
+fi
 
 log() { printf '[%ss] %s\n' "$SECONDS" "$*" >&2; }
 fail() {
@@ -234,6 +239,7 @@ teardown_quietly() {
     done
     rm -f "$state/xvfb.pid"
   fi
+  rm -f "$state/display"
   return 0
 }
 
