@@ -67,17 +67,17 @@ void TakeInput(Window window) {
                         CurrentTime);
   });
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  PointerSpot spot;
+  if (QueryPointer(window, spot)) {
+    NotePointer(spot.rootX, spot.rootY);
+  }
+}
+
+bool QueryPointer(Window window, PointerSpot &spot) {
   Window root = None;
   Window child = None;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned int mask = 0;
-  if (XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y,
-                    &mask)) {
-    NotePointer(rootX, rootY);
-  }
+  return XQueryPointer(Connection(), window, &root, &child, &spot.rootX,
+                       &spot.rootY, &spot.x, &spot.y, &spot.mask) != False;
 }
 
 void NotePointer(int rootX, int rootY) {

@@ -300,26 +300,18 @@ void TranslateQueuedEvents(Display *display) {
 namespace x11 {
 
 void PostMoveUnderPointer(Window window) {
-  Display *display = Connection();
   XWindowAttributes attributes = {};
-  Window root = None;
-  Window child = None;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned int mask = 0;
-  if (!XGetWindowAttributes(display, window, &attributes) ||
-      attributes.map_state != IsViewable ||
-      !XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y,
-                     &mask) ||
-      x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) {
+  PointerSpot spot;
+  if (!XGetWindowAttributes(Connection(), window, &attributes) ||
+      attributes.map_state != IsViewable || !QueryPointer(window, spot) ||
+      spot.x < 0 || spot.y < 0 || spot.x >= attributes.width ||
+      spot.y >= attributes.height) {
     return;
   }
-  NotePointer(rootX, rootY);
-  MSG msg = Message(HandleOf(window), WM_MOUSEMOVE, MouseKeys(mask),
-                    MakeLParam(x, y));
-  StampTimeAndPoint(msg, CurrentTime, rootX, rootY);
+  NotePointer(spot.rootX, spot.rootY);
+  MSG msg = Message(HandleOf(window), WM_MOUSEMOVE, MouseKeys(spot.mask),
+                    MakeLParam(spot.x, spot.y));
+  StampTimeAndPoint(msg, CurrentTime, spot.rootX, spot.rootY);
   Push(msg);
 }
 

@@ -90,6 +90,20 @@ void TakeInput(Window window);
 // Win32 sends a window that appears under the pointer a WM_MOUSEMOVE.
 void PostMoveUnderPointer(Window window);
 
+// Where the pointer is, on the root and in a window, with the buttons and
+// modifiers held.
+struct PointerSpot {
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+};
+
+// Asks the server; false when the pointer is on another screen or the
+// window is gone.
+bool QueryPointer(Window window, PointerSpot &spot);
+
 // Where the pointer was last seen, in root coordinates, so that only real
 // motion becomes WM_MOUSEMOVE.
 void NotePointer(int rootX, int rootY);
