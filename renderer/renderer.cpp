@@ -29,12 +29,14 @@ bool IsPreviewMode() {
   return mode == "P";
 }
 
-// The drawing area and its centre change only together.
+// The drawing area, its centre and the sphere it projects through change
+// only together.
 void UseSurface(std::int32_t width, std::int32_t height) {
   Renderer.SurfaceWidth = width;
   Renderer.CenterX = width / 2;
   Renderer.SurfaceHeight = height;
   Renderer.CenterY = height / 2;
+  Renderer.SphereLimit = static_cast<Real>(60 * width);
 }
 
 // A preview draws into whatever client area the system's preview window
@@ -79,21 +81,25 @@ std::int32_t PixelFrom(Real scaled, std::int32_t center) {
   return static_cast<std::int32_t>(low + static_cast<std::uint32_t>(center));
 }
 
-// Works on local copies and writes every field once at the end: the
-// calls in between (sine, rounding) could otherwise force each field to be
-// stored and reloaded around them.
+// An extended real goes to memory only by a store that costs several times
+// an addition, so each field is written once, where its value is made; the
+// sphere comes with the size.
 void StepAndPlot() {
   const Real x = Renderer.PosX;
   const Real y = Renderer.PosY;
   const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + 0.5L) -
                     Renderer.Damping * x;
+  Renderer.Kick = kick;
   const Real nextX = x * Renderer.TurnCos - (y + kick) * Renderer.TurnSin;
   const Real nextY = x * Renderer.TurnSin + (y + kick) * Renderer.TurnCos;
-  const Real sphereLimit = static_cast<Real>(60 * Renderer.SurfaceWidth);
+  Renderer.NextX = nextX;
+  Renderer.NextY = nextY;
+  const Real sphereLimit = Renderer.SphereLimit;
   const Real radiusSquared = nextX * nextX + nextY * nextY;
   const Real depth = radiusSquared < sphereLimit
                          ? -std::sqrt(sphereLimit - radiusSquared)
                          : 60.0L - 0.1L * nextY;
+  Renderer.Depth = depth;
   const Real scale = Renderer.Zoom * 0.15L;
   const std::int32_t plotX = PixelFrom(nextY * scale, Renderer.CenterX);
   const std::int32_t plotY =
@@ -102,11 +108,6 @@ void StepAndPlot() {
       plotY > 2 * static_cast<std::int64_t>(Renderer.SurfaceHeight)) {
     Renderer.PointCount = PointsPerPattern;
   }
-  Renderer.Kick = kick;
-  Renderer.NextX = nextX;
-  Renderer.NextY = nextY;
-  Renderer.SphereLimit = sphereLimit;
-  Renderer.Depth = depth;
   Renderer.PlotX = plotX;
   Renderer.PlotY = plotY;
   Renderer.PosX = nextX;

@@ -47,7 +47,7 @@ struct RendererState {
   Real Kick = 0;                  // forcing term of the latest step
   Real NextX = 0;                 // point after the latest step, first
   Real NextY = 0;                 // point after the latest step, second
-  Real SphereLimit = 0;           // squared radius of the projection sphere
+  Real SphereLimit = 0;           // 60 * SurfaceWidth: the sphere's radius^2
   Real Depth = 0;                 // projected depth of the latest point
   std::int32_t PlotX = 0;         // column of the pixel the latest step plotted
   std::int32_t PlotY = 0;         // row of the pixel the latest step plotted

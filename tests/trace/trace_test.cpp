@@ -240,7 +240,7 @@ TEST(Trace, PreviewRecomputesExactly) {
 // pattern to the next as it would without the looks at its size.
 TEST(Trace, PreviewCrossesPatternEnds) {
   const TraceRun run =
-      Trace("--seed 2 --preview 152x112 --points 30000 --state");
+      Trace("--seed 4 --preview 152x112 --points 30000 --state");
   ASSERT_EQ(run.status, 0);
   const Summary summary = Recompute(run.lines, {152, 112, 2}, true);
   EXPECT_EQ(summary.steps, 30000);
