@@ -12,6 +12,11 @@ as_root() {
 }
 
 apt_updated=0
+# apt-get as root, waiting for dpkg's lock while another install holds it.
+apt_get() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
 # Install the Debian packages given that are not installed yet.
 need_packages() {
   local missing=()
@@ -21,12 +26,11 @@ need_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$apt_updated" -eq 0 ]; then
-    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+    apt_get update -qq
     apt_updated=1
   fi
   say "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What building and testing the Linux build needs.

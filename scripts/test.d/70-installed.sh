@@ -43,12 +43,12 @@ check "xsecurelock runs the built binary through the wrapper" tests/xsecurelock/
 
 # --- the hosts with the installed package, which is removed again afterwards
 remove_package() {
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vorlantis >/dev/null 2>&1 || true
+  apt_get remove -y -qq vorlantis >/dev/null 2>&1 || true
 }
 trap remove_package EXIT
 say "installing $deb on this machine"
 install_package() {
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$packages/apt.log" 2>&1 ||
+  apt_get install -y -qq "$deb" >"$packages/apt.log" 2>&1 ||
     { cat "$packages/apt.log"; return 1; }
 }
 check "apt-get installs the package" install_package
