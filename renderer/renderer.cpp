@@ -92,6 +92,10 @@ void StepAndPlot() {
   Renderer.Kick = kick;
   const Real nextX = x * Renderer.TurnCos - (y + kick) * Renderer.TurnSin;
   const Real nextY = x * Renderer.TurnSin + (y + kick) * Renderer.TurnCos;
+  // The next step starts from these, so their stores go first and need not
+  // wait behind the depth's square root.
+  Renderer.PosX = nextX;
+  Renderer.PosY = nextY;
   Renderer.NextX = nextX;
   Renderer.NextY = nextY;
   const Real sphereLimit = Renderer.SphereLimit;
@@ -110,8 +114,6 @@ void StepAndPlot() {
   }
   Renderer.PlotX = plotX;
   Renderer.PlotY = plotY;
-  Renderer.PosX = nextX;
-  Renderer.PosY = nextY;
   SetPixel(Renderer.TargetDC, plotX, plotY, Renderer.PenColor);
 }
 
