@@ -4,6 +4,16 @@
 xvfb_pid=""
 display=""
 
+# The saver a test runs: the program named by its first argument, or the
+# build's; the test fails at once without one. Sets binary.
+take_saver_binary() {
+  binary=${1:-$VORLANTIS_ROOT/build/linux/vorlantis}
+  if [ ! -x "$binary" ]; then
+    echo "FAIL no saver binary at $binary"
+    exit 1
+  fi
+}
+
 # Starts a virtual screen on a display number the server picks itself
 # (-displayfd), so a test never takes a display another one still holds;
 # sets xvfb_pid and display. Extra arguments go to Xvfb.

@@ -131,11 +131,7 @@ if [ "${1:-}" = --in-session ]; then
   exit
 fi
 
-binary=${1:-$VORLANTIS_ROOT/build/linux/vorlantis}
-if [ ! -x "$binary" ]; then
-  echo "FAIL no saver binary at $binary"
-  exit 1
-fi
+take_saver_binary "${1:-}"
 work=$(mktemp -d /tmp/vorlantis-mate.XXXXXX)
 test_wrapper=""
 cleanup() {

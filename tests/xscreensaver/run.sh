@@ -15,7 +15,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 source "$VORLANTIS_ROOT/tests/daemons.sh"
 root=$VORLANTIS_ROOT
-binary=${1:-$root/build/linux/vorlantis}
+take_saver_binary "${1:-}"
 user=${VORLANTIS_E2E_USER:-vorlantis-e2e}
 
 ensure_user() {
@@ -27,10 +27,6 @@ ensure_user() {
 if ! ensure_user; then
   echo "skipped: cannot create the unprivileged user '$user' that XScreenSaver needs (run as root)"
   exit 0
-fi
-if [ ! -x "$binary" ]; then
-  echo "FAIL no saver binary at $binary"
-  exit 1
 fi
 
 home=$(getent passwd "$user" | cut -d: -f6)

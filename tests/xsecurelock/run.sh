@@ -13,11 +13,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 source "$VORLANTIS_ROOT/tests/daemons.sh"
 
-binary=${1:-$VORLANTIS_ROOT/build/linux/vorlantis}
-if [ ! -x "$binary" ]; then
-  echo "FAIL no saver binary at $binary"
-  exit 1
-fi
+take_saver_binary "${1:-}"
 work=$(mktemp -d /tmp/vorlantis-xsl.XXXXXX)
 locker=""
 cleanup() {
