@@ -109,7 +109,10 @@ inline Split LessQuarterTurns(Real x, std::int64_t turns) {
 // the library's and never a unit in the last place off. The library's exact
 // reduction costs four times the sine itself, and the kick needs one per
 // point, so the reduction here is done for the arguments an orbit makes.
-inline Real Sine(Real x) {
+// Kept out of line: inlined into the step, its temporaries share the eight
+// x87 registers with the step's own values, and the spills that follow lie
+// on the orbit's chain, where each costs as much as several additions.
+[[gnu::noinline]] inline Real Sine(Real x) {
   constexpr Real TwoOverPi = 0xa2f9836e4e44152ap-64L;
   constexpr Real Reducible = 0x1p30L;
   if (!(std::fabs(x) < Reducible)) {

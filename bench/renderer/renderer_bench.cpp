@@ -4,9 +4,10 @@
 // module state, the drift test and the platform call add.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "pattern_math.h"
@@ -123,50 +124,68 @@ void BM_PlotNextPoint(benchmark::State &state) {
   PerStepCounter(state);
 }
 
-// Repeated and interleaved, so that a burst of load on the machine hits
-// both sides alike; the ratio is taken between the fastest repetitions.
+// The table: each side on its own, repeated and interleaved, to show its
+// spread; the figure below is taken another way.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 BENCHMARK(BM_PlotNextPoint)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
-// Prints the usual table, then the ratio of the two per-step times.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) {
-        continue;
-      }
-      const double seconds = run.real_accumulated_time /
-                             static_cast<double>(run.iterations) / ChunkSteps;
-      const std::string name = run.run_name.function_name;
-      if (name == "BM_Floor") {
-        Keep(floor_, seconds);
-      } else if (name == "BM_PlotNextPoint") {
-        Keep(step_, seconds);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+// Steps per side of one pair: a few milliseconds, shorter than the spells
+// in which this machine runs markedly faster or slower.
+constexpr int PairSteps = 5000;
+constexpr int Pairs = 400;
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (floor_ > 0 && step_ > 0) {
-      std::printf("PlotNextPoint %.2f ns/step, floor %.2f ns/step, "
-                  "ratio %.3f (goal <= 1.10)\n",
-                  step_ * 1e9, floor_ * 1e9, step_ / floor_);
-    }
-  }
+// Seconds that `run` takes.
+template <typename Run> double SecondsOf(Run run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
-private:
-  static void Keep(double &fastest, double seconds) {
-    if (fastest == 0 || seconds < fastest) {
-      fastest = seconds;
-    }
-  }
+double FloorSeconds() {
+  return SecondsOf(
+      [] { benchmark::DoNotOptimize(FloorSteps(Saved, PairSteps)); });
+}
 
-  double floor_ = 0;
-  double step_ = 0;
-};
+double StepSeconds() {
+  PutPattern(Saved);
+  return SecondsOf([] {
+    for (int step = 0; step < PairSteps; ++step) {
+      PlotNextPoint();
+    }
+  });
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The figure: the median of the two sides' ratio over many short pairs run
+// back to back, in alternating order. A ratio of separate fastest runs, on
+// a machine that others share, may pair a fast spell of one side with a
+// slow spell of the other and stray by a fifth either way.
+void PrintPairedRatio() {
+  std::vector<double> floors, steps, ratios;
+  for (int pair = 0; pair < Pairs; ++pair) {
+    double floor = 0;
+    double step = 0;
+    if (pair % 2 == 0) {
+      floor = FloorSeconds();
+      step = StepSeconds();
+    } else {
+      step = StepSeconds();
+      floor = FloorSeconds();
+    }
+    floors.push_back(floor);
+    steps.push_back(step);
+    ratios.push_back(step / floor);
+  }
+  std::printf("PlotNextPoint %.2f ns/step, floor %.2f ns/step (medians of "
+              "%d pairs), ratio %.3f (goal <= 1.10)\n",
+              Median(steps) * 1e9 / PairSteps, Median(floors) * 1e9 / PairSteps,
+              Pairs, Median(ratios));
+}
 
 } // namespace
 
@@ -182,8 +201,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   BindRenderer();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintPairedRatio();
   return 0;
 }
