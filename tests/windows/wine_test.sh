@@ -124,14 +124,17 @@ wait_for_win_window() {
   win_window=$found
 }
 
-# Non-black pixels on the whole virtual screen.
-lit_pixels() {
-  import -window root "$state/shot.png" 2>/dev/null || {
-    echo 0
+# The whole virtual screen as "<digest> <lit pixels>": the digest tells any
+# change of the picture, the count is for the log.
+screen_look() {
+  local shot=$state/shot.rgb size=${screen_width}x${screen_height}
+  import -window root -depth 8 "rgb:$shot" 2>/dev/null || {
+    echo "none 0"
     return
   }
-  convert "$state/shot.png" -fill white +opaque black -colorspace gray \
-    -format '%[fx:round(mean*w*h)]' info:
+  printf '%s %s\n' "$(md5sum <"$shot" | cut -d' ' -f1)" \
+    "$(convert -size "$size" -depth 8 "rgb:$shot" -fill white +opaque black -colorspace gray \
+      -format '%[fx:round(mean*w*h)]' info:)"
 }
 
 # The X window covers the virtual screen exactly.
@@ -144,24 +147,25 @@ expect_covers_screen() {
   log "window covers the screen: $geometry"
 }
 
-# Points keep appearing: the count of lit pixels rises between two looks a
-# second apart. Some patterns settle on a handful of pixels for a while, so
-# keep looking until a new pattern starts.
-expect_points_growing() {
-  local previous counts="" count looks=0
-  previous=$(lit_pixels)
-  while [ "$looks" -lt 30 ]; do
+# Points keep appearing: the picture changes between two looks a second
+# apart, and shows some. A pattern may settle on a few pixels, or leave the
+# screen for its whole length, which under Wine is up to half a minute; its
+# colour still drifts, and a minute of looks always reaches the next one.
+expect_picture_changing() {
+  local previous look counts="" looks=0
+  previous=$(screen_look)
+  while [ "$looks" -lt 60 ]; do
     sleep 1
-    count=$(lit_pixels)
-    counts="$counts $count"
-    if [ "$count" -gt "$previous" ]; then
-      log "lit pixels grew from $previous to $count"
+    look=$(screen_look)
+    counts="$counts ${look#* }"
+    if [ "${look%% *}" != "${previous%% *}" ] && [ "${look#* }" -gt 0 ]; then
+      log "the picture changed: lit pixels ${previous#* } then ${look#* }"
       return 0
     fi
-    previous=$count
+    previous=$look
     looks=$((looks + 1))
   done
-  fail "the picture never grew; lit pixels:$counts"
+  fail "the picture never changed; lit pixels:$counts"
 }
 
 # A key press on X window $1 of the saver process $2. The pointer stays
@@ -185,7 +189,7 @@ run_full_screen() {
   wait_for_win_window Vorlantis 30
   [ "${win_window#* }" = "visible 0 0 $screen_width $screen_height" ] ||
     fail "the saver's window is $win_window"
-  expect_points_growing
+  expect_picture_changing
   press_key_on "$x_window" "$saver_pid"
   log "key pressed"
   expect_exit "$saver_pid" 30 0

@@ -38,18 +38,31 @@ as_user() {
   runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" DISPLAY="$display" "$@"
 }
 
+# The daemon, run as the test user; daemon_runner is the process that runs
+# it, and the daemon itself is found below that one.
 daemon_runner=""
+start_daemon() {
+  as_user xscreensaver -no-splash >"$daemon_log" 2>&1 &
+  daemon_runner=$!
+}
+
+stop_daemon() {
+  [ -n "$daemon_runner" ] || return 0
+  as_user xscreensaver-command -exit >/dev/null 2>&1
+  local daemon
+  for daemon in $(running_below "$daemon_runner" xscreensaver); do
+    for _ in $(seq 20); do is_running "$daemon" || break; sleep 0.1; done
+    kill "$daemon" 2>/dev/null
+    for _ in $(seq 20); do is_running "$daemon" || break; sleep 0.1; done
+    kill -KILL "$daemon" 2>/dev/null
+  done
+  wait "$daemon_runner" 2>/dev/null
+  daemon_runner=""
+}
+
 cleanup() {
   set +e
-  if [ -n "$daemon_runner" ]; then
-    as_user xscreensaver-command -exit >/dev/null 2>&1
-    local daemon
-    for daemon in $(running_below "$daemon_runner" xscreensaver); do
-      for _ in $(seq 20); do is_running "$daemon" || break; sleep 0.1; done
-      kill "$daemon" 2>/dev/null
-    done
-    wait "$daemon_runner" 2>/dev/null
-  fi
+  stop_daemon
   stop_xvfb
   rm -rf "$work"
 }
@@ -84,10 +97,7 @@ if ! start_xvfb "$work" -ac; then
 fi
 echo "XScreenSaver on $display running $saver_command"
 
-as_user xscreensaver -no-splash >"$daemon_log" 2>&1 &
-daemon_runner=$!
-# Nothing is asked of the daemon before it answers, and one that never does
-# is a failure with its log, not a silent start of the rounds.
+# Nothing is asked of the daemon before it answers.
 daemon_answers() {
   local deadline=$((SECONDS + 30))
   until as_user xscreensaver-command -version >/dev/null 2>&1; do
@@ -95,13 +105,36 @@ daemon_answers() {
     sleep 0.1
   done
 }
-started=$(date +%s.%N)
-if ! daemon_answers; then
-  fail "XScreenSaver answers on $display within 30 seconds"
+
+# What a daemon that does not answer is doing, and what it wrote.
+show_daemon() {
+  local daemon
+  kill -0 "$daemon_runner" 2>/dev/null || echo "the daemon has ended"
+  for daemon in $(running_below "$daemon_runner" xscreensaver); do
+    echo "xscreensaver pid $daemon: $(grep '^State' "/proc/$daemon/status" || true), waiting in $(cat "/proc/$daemon/wchan" 2>/dev/null)"
+  done
+  echo "X clients: $(xlsclients -display "$display" 2>&1 | tr '\n' ';')"
   echo "--- XScreenSaver's log"
-  cat "$daemon_log"
-  finish
-  exit
+  cat "$daemon_log" 2>/dev/null || true
+}
+
+# A daemon has been seen, once in many runs, to stop after its first log
+# lines and never answer. That stall is the daemon's own, not the saver's:
+# it is shown and the daemon started once more; a second silence fails.
+started=$(date +%s.%N)
+start_daemon
+if ! daemon_answers; then
+  echo "XScreenSaver did not answer within 30 seconds; starting it once more"
+  show_daemon
+  stop_daemon
+  started=$(date +%s.%N)
+  start_daemon
+  if ! daemon_answers; then
+    fail "XScreenSaver answers on $display within 30 seconds"
+    show_daemon
+    finish
+    exit
+  fi
 fi
 echo "XScreenSaver answered after $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
 
