@@ -46,17 +46,19 @@ start_daemon() {
   daemon_runner=$!
 }
 
+# Callable while the script stops at errors: a daemon that is already gone
+# is what this wants.
 stop_daemon() {
   [ -n "$daemon_runner" ] || return 0
-  as_user xscreensaver-command -exit >/dev/null 2>&1
+  as_user xscreensaver-command -exit >/dev/null 2>&1 || true
   local daemon
   for daemon in $(running_below "$daemon_runner" xscreensaver); do
     for _ in $(seq 20); do is_running "$daemon" || break; sleep 0.1; done
-    kill "$daemon" 2>/dev/null
+    kill "$daemon" 2>/dev/null || true
     for _ in $(seq 20); do is_running "$daemon" || break; sleep 0.1; done
-    kill -KILL "$daemon" 2>/dev/null
+    kill -KILL "$daemon" 2>/dev/null || true
   done
-  wait "$daemon_runner" 2>/dev/null
+  wait "$daemon_runner" 2>/dev/null || true
   daemon_runner=""
 }
 
