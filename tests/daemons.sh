@@ -34,6 +34,26 @@ start_xvfb() {
   display=:$(tr -d '[:space:]' <"$work/display")
 }
 
+# A virtual screen as start_xvfb makes it, or the test's end: without one,
+# $2 names what failed. Extra arguments go to Xvfb.
+need_xvfb() {
+  local work=$1 what=$2
+  shift 2
+  if ! start_xvfb "$work" "$@"; then
+    fail "a virtual screen for $what"
+    finish
+    exit
+  fi
+}
+
+# A copy of the build's saver in $1/bin, which the daemon may run where the
+# build folder is out of its reach; sets expected_exe.
+copy_saver() {
+  install -d -m 0755 "$1/bin"
+  install -m 0755 "$binary" "$1/bin/vorlantis"
+  expected_exe=$1/bin/vorlantis
+}
+
 # Ends the virtual screen and waits until it is gone, so that its display
 # number is free again when the next test asks for one.
 stop_xvfb() {

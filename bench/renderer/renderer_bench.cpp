@@ -101,6 +101,14 @@ void BindRenderer() {
   }
 }
 
+// `steps` of the renderer along the saved pattern's orbit.
+void PlotSteps(int steps) {
+  PutPattern(Saved);
+  for (int step = 0; step < steps; ++step) {
+    PlotNextPoint();
+  }
+}
+
 void PerStepCounter(benchmark::State &state) {
   state.counters["step"] = benchmark::Counter(
       ChunkSteps, benchmark::Counter::kIsIterationInvariantRate |
@@ -116,10 +124,7 @@ void BM_Floor(benchmark::State &state) {
 
 void BM_PlotNextPoint(benchmark::State &state) {
   for (auto _ : state) {
-    PutPattern(Saved);
-    for (int step = 0; step < ChunkSteps; ++step) {
-      PlotNextPoint();
-    }
+    PlotSteps(ChunkSteps);
   }
   PerStepCounter(state);
 }
@@ -148,12 +153,7 @@ double FloorSeconds() {
 }
 
 double StepSeconds() {
-  PutPattern(Saved);
-  return SecondsOf([] {
-    for (int step = 0; step < PairSteps; ++step) {
-      PlotNextPoint();
-    }
-  });
+  return SecondsOf([] { PlotSteps(PairSteps); });
 }
 
 double Median(std::vector<double> values) {

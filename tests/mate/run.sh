@@ -159,16 +159,11 @@ else
   sed -e "s|^Exec=.*|Exec=$test_wrapper|" -e "s|^TryExec=.*|TryExec=$test_wrapper|" \
     "$VORLANTIS_ROOT/packaging/vorlantis.desktop" >"$work/data/applications/screensavers/$name.desktop"
   theme_id=screensavers-$name
-  install -m 0755 "$binary" "$work/bin/vorlantis"
-  expected_exe=$work/bin/vorlantis
+  copy_saver "$work"
   path=$work/bin:$path
 fi
 
-if ! start_xvfb "$work"; then
-  fail "a virtual screen for the daemon"
-  finish
-  exit
-fi
+need_xvfb "$work" "the daemon"
 echo "mate-screensaver on $display running theme $theme_id"
 # The session's programs and the bus's services share this private
 # environment, so the daemon reads the settings gsettings writes.

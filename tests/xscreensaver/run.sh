@@ -79,10 +79,8 @@ if [ "$binary" = /usr/bin/vorlantis ]; then
   example=/usr/share/doc/vorlantis/xscreensaver.example
   expected_exe=/usr/bin/vorlantis
 else
-  # The build folder need not be readable by another user: run a copy.
-  install -m 0755 "$binary" "$work/vorlantis"
-  saver_command=$work/vorlantis
-  expected_exe=$work/vorlantis
+  copy_saver "$work"
+  saver_command=$expected_exe
 fi
 {
   printf 'timeout:\t8:00:00\ncycle:\t\t0:00:00\nsplash:\t\tFalse\nfade:\t\tFalse\n'
@@ -92,11 +90,7 @@ fi
 chown "$user": "$home/.xscreensaver"
 
 # A virtual screen that the test user may use (-ac).
-if ! start_xvfb "$work" -ac; then
-  fail "a virtual screen for XScreenSaver"
-  finish
-  exit
-fi
+need_xvfb "$work" XScreenSaver -ac
 echo "XScreenSaver on $display running $saver_command"
 
 # Nothing is asked of the daemon before it answers.

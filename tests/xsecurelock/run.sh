@@ -30,17 +30,11 @@ if [ "$binary" = /usr/bin/vorlantis ]; then
   expected_exe=/usr/bin/vorlantis
 else
   wrapper=$VORLANTIS_ROOT/packaging/vorlantis-hosted
-  mkdir "$work/bin"
-  install -m 0755 "$binary" "$work/bin/vorlantis"
-  expected_exe=$work/bin/vorlantis
+  copy_saver "$work"
   path=$work/bin:$path
 fi
 
-if ! start_xvfb "$work"; then
-  fail "a virtual screen for xsecurelock"
-  finish
-  exit
-fi
+need_xvfb "$work" xsecurelock
 echo "xsecurelock on $display running $wrapper"
 env -i PATH="$path" HOME="$work" DISPLAY="$display" XSECURELOCK_SAVER="$wrapper" \
   xsecurelock >"$work/xsecurelock.log" 2>&1 &
