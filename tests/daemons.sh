@@ -94,9 +94,17 @@ wait_for_points() {
   [ "$lit" -ge 200 ]
 }
 
-# Windows titled Vorlantis left on $display.
+# Windows titled Vorlantis left on $display by a run that has ended. The
+# server drops them when it sees the run's connection close, which may come
+# a moment after the process is gone, so the count gets up to a second.
 vorlantis_windows() {
-  xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true
+  local left
+  for _ in $(seq 10); do
+    left=$(xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true)
+    [ "$left" -eq 0 ] && break
+    sleep 0.1
+  done
+  echo "$left"
 }
 
 # Every process below process $1, at any depth.

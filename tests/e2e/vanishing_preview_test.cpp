@@ -47,7 +47,16 @@ protected:
     return ::testing::AssertionSuccess() << "exit status " << *status;
   }
 
+  // The server drops an ended run's windows only once it sees the run's
+  // connection close, which can come a moment after the exit status (and
+  // later still through the request gate), so the windows get that moment.
   void ExpectNothingLeft() {
+    WaitUntil(
+        [&] {
+          return FindTopLevel(display_, "Vorlantis") == None &&
+                 LitOnScreen() == 0;
+        },
+        EndBound);
     EXPECT_EQ(FindTopLevel(display_, "Vorlantis"), None)
         << "a saver window is left on the screen";
     EXPECT_EQ(LitOnScreen(), 0);
