@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "named_case.h"
 #include "pattern_math.h"
 
 namespace {
@@ -213,49 +214,72 @@ Summary Recompute(const std::vector<std::string> &lines, const Area &area,
   return summary;
 }
 
-TEST(Trace, FullScreenRecomputesExactly) {
-  const TraceRun run = Trace("--seed 12345 --points 20000 --state");
+struct RecomputeCase : support::NamedCase {
+  const char *arguments;
+  Area area;
+  bool preview;
+  long steps;
+  long minPatterns;      // more than one: the run crosses pattern ends
+  long minColourChanges; // more than none: the colour drift is checked too
+};
+
+class RecomputeTest : public ::testing::TestWithParam<RecomputeCase> {};
+
+TEST_P(RecomputeTest, EveryLineFollowsFromTheOnesBefore) {
+  const RecomputeCase &c = GetParam();
+  const TraceRun run = Trace(c.arguments);
   ASSERT_EQ(run.status, 0);
-  const Summary summary = Recompute(run.lines, {640, 480, 8}, false);
-  EXPECT_EQ(summary.steps, 20000);
-  EXPECT_GT(summary.colourChanges, 0);
+  const Summary summary = Recompute(run.lines, c.area, c.preview);
+  EXPECT_EQ(summary.steps, c.steps);
+  EXPECT_GE(summary.patterns, c.minPatterns);
+  EXPECT_GE(summary.colourChanges, c.minColourChanges);
 }
 
-TEST(Trace, OddSizeRecomputesExactly) {
-  const TraceRun run =
-      Trace("--seed 86399999 --size 639x479 --points 5000 --state");
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(Recompute(run.lines, {639, 479, 8}, false).steps, 5000);
-}
-
-TEST(Trace, PreviewRecomputesExactly) {
-  const TraceRun run =
-      Trace("--seed 4242 --size 1024x768 --preview 152x112 --points 20000 "
-            "--state");
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(Recompute(run.lines, {152, 112, 2}, true).steps, 20000);
-}
-
-// A window that keeps its size gets the same clears and pixels from one
-// pattern to the next as it would without the looks at its size.
-TEST(Trace, PreviewCrossesPatternEnds) {
-  const TraceRun run =
-      Trace("--seed 4 --preview 152x112 --points 30000 --state");
-  ASSERT_EQ(run.status, 0);
-  const Summary summary = Recompute(run.lines, {152, 112, 2}, true);
-  EXPECT_EQ(summary.steps, 30000);
-  EXPECT_GE(summary.patterns, 2);
-}
-
-// Long enough that at least one pattern ends, early or after its full
-// length, and the next one is picked up from its own pattern line.
-TEST(Trace, CrossesPatternEnds) {
-  const TraceRun run = Trace("--seed 777 --points 200500 --state");
-  ASSERT_EQ(run.status, 0);
-  const Summary summary = Recompute(run.lines, {640, 480, 8}, false);
-  EXPECT_EQ(summary.steps, 200500);
-  EXPECT_GE(summary.patterns, 2);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RecomputeTest,
+    ::testing::Values(
+        RecomputeCase{{"FullScreen"},
+                      "--seed 12345 --points 20000 --state",
+                      {640, 480, 8},
+                      false,
+                      20000,
+                      1,
+                      1},
+        RecomputeCase{{"OddSize"},
+                      "--seed 86399999 --size 639x479 --points 5000 --state",
+                      {639, 479, 8},
+                      false,
+                      5000,
+                      1,
+                      0},
+        RecomputeCase{{"Preview"},
+                      "--seed 4242 --size 1024x768 --preview 152x112 "
+                      "--points 20000 --state",
+                      {152, 112, 2},
+                      true,
+                      20000,
+                      1,
+                      0},
+        // A window that keeps its size gets the same clears and pixels from
+        // one pattern to the next as it would without the looks at its size.
+        RecomputeCase{{"PreviewCrossesPatternEnds"},
+                      "--seed 4 --preview 152x112 --points 30000 --state",
+                      {152, 112, 2},
+                      true,
+                      30000,
+                      2,
+                      0},
+        // Long enough that at least one pattern ends, early or after its
+        // full length, and the next one is picked up from its own pattern
+        // line.
+        RecomputeCase{{"CrossesPatternEnds"},
+                      "--seed 777 --points 200500 --state",
+                      {640, 480, 8},
+                      false,
+                      200500,
+                      2,
+                      0}),
+    support::CaseName());
 
 TEST(Trace, SameSeedSameTrace) {
   const TraceRun first = Trace("--seed 31 --points 3000 --state");
