@@ -22,7 +22,7 @@
 #include "platform.h"
 #include "renderer.h"
 #include "saver_process.h"
-#include "x11_layer.h"
+#include "x11.h"
 #include "x_server.h"
 
 namespace {
@@ -301,7 +301,7 @@ void ReportSaverRun(const Options &options) {
 }
 
 int RunBenchmarks(const Options &options) {
-  if (!x11::OpenDisplay()) {
+  if (!x11::Start()) {
     std::fprintf(stderr, "vorlantis-bench-x11: cannot open the display\n");
     return 1;
   }

@@ -1,4 +1,4 @@
-// The contract's world on the X11 backend: a private Xvfb for the process,
+// The contract's world on the X11 driver: a private Xvfb for the process,
 // and a second connection to it that plays the other program and the user.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "contract.h"
-#include "x11_layer.h"
+#include "x11.h"
 #include "x_server.h"
 
 namespace contract {
@@ -23,7 +23,7 @@ Window Foreign = None;
 
 Display *Other() { return Server->Connection(); }
 
-// What the backend has sent reaches the server before the other side looks.
+// What the driver has sent reaches the server before the other side looks.
 void SyncConnections() {
   XSync(x11::Connection(), False);
   XSync(Other(), False);
@@ -63,7 +63,7 @@ void BeginWorld() {
     std::abort();
   }
   setenv("DISPLAY", Server->Name().c_str(), 1);
-  if (!x11::OpenDisplay()) {
+  if (!x11::Start()) {
     std::abort();
   }
 }

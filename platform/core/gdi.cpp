@@ -1,0 +1,64 @@
+// GDI, written once: the raster operations the program uses become fills,
+// and every pixel goes straight to the driver. SetPixel runs once per point,
+// so it costs one test of the log and one call.
+#include "state.h"
+
+using namespace core;
+
+namespace {
+
+const DWORD Whiteness = 0x00FF0062;
+
+} // namespace
+
+HDC WINAPI GetDC(HWND window) {
+  Log("GetDC %lu", Number(window));
+  return TheDriver().GetDC(NativeOf(window));
+}
+
+int WINAPI ReleaseDC(HWND window, HDC dc) {
+  Log("ReleaseDC %lu %lu", Number(window), Number(dc));
+  return TheDriver().ReleaseDC(NativeOf(window), dc);
+}
+
+BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  if (Bound.logDrawing) {
+    if (rop == BLACKNESS) {
+      Log("PatBlt %d %d %d %d BLACKNESS", x, y, width, height);
+    } else {
+      Log("PatBlt %d %d %d %d 0x%08lX", x, y, width, height,
+          static_cast<unsigned long>(rop));
+    }
+  }
+  if (dc == NULL) {
+    return FALSE;
+  }
+  switch (rop) {
+  case BLACKNESS:
+    return TheDriver().FillRect(dc, x, y, width, height, RGB(0, 0, 0)) ? TRUE
+                                                                       : FALSE;
+  case Whiteness:
+    return TheDriver().FillRect(dc, x, y, width, height, RGB(255, 255, 255))
+               ? TRUE
+               : FALSE;
+  default:
+    return FALSE;
+  }
+}
+
+COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
+  if (Bound.logDrawing) {
+    Log("SetPixel %d %d 0x%06lX", x, y,
+        static_cast<unsigned long>(color & 0xFFFFFF));
+  }
+  if (dc == NULL) {
+    return static_cast<COLORREF>(0xFFFFFFFF);
+  }
+  return TheDriver().SetPixel(dc, x, y, color);
+}
+
+HGDIOBJ WINAPI GetStockObject(int object) {
+  Log("GetStockObject %d", object);
+  return reinterpret_cast<HGDIOBJ>(0x20000 +
+                                   static_cast<std::uintptr_t>(object));
+}

@@ -1,0 +1,160 @@
+// The rest of the subset, written once: binding the driver, the call log,
+// screen metrics, the message box, the command line, the clock and the
+// module handle.
+#include <time.h>
+
+#include <cstdio>
+
+#include "state.h"
+
+namespace core {
+
+Binding Bound;
+CoreState Core;
+
+namespace {
+
+// A blank (anything up to the space) would split the argument, and an empty
+// one would vanish, so both are quoted. Quotes inside are dropped: the
+// splitter would drop them anyway.
+bool NeedsQuotes(const std::string &argument) {
+  if (argument.empty()) {
+    return true;
+  }
+  for (const char c : argument) {
+    if (static_cast<unsigned char>(c) <= ' ') {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string QuotedArgument(const char *argument) {
+  std::string text;
+  for (const char *c = argument; *c != '\0'; ++c) {
+    if (*c != '"') {
+      text.push_back(*c);
+    }
+  }
+  return NeedsQuotes(text) ? "\"" + text + "\"" : text;
+}
+
+void ReadRealClock(SYSTEMTIME *time) {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm parts = {};
+  gmtime_r(&now.tv_sec, &parts);
+  time->wYear = static_cast<WORD>(parts.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+  time->wDay = static_cast<WORD>(parts.tm_mday);
+  time->wHour = static_cast<WORD>(parts.tm_hour);
+  time->wMinute = static_cast<WORD>(parts.tm_min);
+  time->wSecond = static_cast<WORD>(parts.tm_sec);
+  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}
+
+} // namespace
+
+// The command line belongs to the process, not to a driver, and stays.
+void Start(const Driver &driver) {
+  Bound.driver = &driver;
+  std::string commandLine = Core.commandLine;
+  Core = CoreState();
+  Core.commandLine = commandLine;
+}
+
+void Bind(const Driver &driver) { Bound.driver = &driver; }
+
+const Driver *CurrentDriver() { return Bound.driver; }
+
+void SetArguments(int argc, char **argv) {
+  Core.commandLine.clear();
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) {
+      Core.commandLine.push_back(' ');
+    }
+    Core.commandLine += QuotedArgument(argv[i] != nullptr ? argv[i] : "");
+  }
+}
+
+void SetCommandLine(const std::string &commandLine) {
+  Core.commandLine = commandLine;
+}
+
+void SetCallLog(CallLog write, bool drawing) {
+  Bound.log = write;
+  Bound.logDrawing = write != nullptr && drawing;
+}
+
+void SetClock(Clock clock) { Bound.clock = clock; }
+
+void Log(const char *format, ...) {
+  if (Bound.log == nullptr) {
+    return;
+  }
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  Bound.log(line);
+}
+
+std::string LogText(const char *text) {
+  if (text == nullptr) {
+    return "NULL";
+  }
+  return "\"" + std::string(text) + "\"";
+}
+
+std::string LogResourceName(const char *name) {
+  const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(name);
+  if (value < 0x10000) {
+    return "#" + std::to_string(value);
+  }
+  return LogText(name);
+}
+
+} // namespace core
+
+using namespace core;
+
+int WINAPI GetSystemMetrics(int index) {
+  Log("GetSystemMetrics %d", index);
+  if (index != SM_CXSCREEN && index != SM_CYSCREEN) {
+    return 0;
+  }
+  int width = 0;
+  int height = 0;
+  TheDriver().ScreenSize(&width, &height);
+  return index == SM_CXSCREEN ? width : height;
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
+  Log("MessageBoxA %lu %s %s 0x%08X", Number(owner), LogText(text).c_str(),
+      LogText(caption).c_str(), flags);
+  return TheDriver().MessageBox(NativeOf(owner), text != nullptr ? text : "",
+                                caption != nullptr ? caption : "", flags);
+}
+
+void WINAPI GetSystemTime(LPSYSTEMTIME time) {
+  Log("GetSystemTime");
+  (Bound.clock != nullptr ? Bound.clock : ReadRealClock)(time);
+}
+
+LPSTR WINAPI GetCommandLineA(void) {
+  Log("GetCommandLineA");
+  if (Core.commandLine.empty()) {
+    static char empty[] = "";
+    return empty;
+  }
+  return &Core.commandLine[0];
+}
+
+// Where a 32-bit Windows program's image usually sits; only its being
+// non-null and the same every time matters.
+HINSTANCE WINAPI GetModuleHandleA(LPCSTR moduleName) {
+  Log("GetModuleHandleA %s", LogText(moduleName).c_str());
+  return reinterpret_cast<HINSTANCE>(std::uintptr_t{0x400000});
+}

@@ -1,0 +1,91 @@
+// The recording driver's record of entries and its state. Tests and the
+// trace tool have no other driver, so it binds itself as the program starts.
+#include "core.h"
+#include "recording_driver.h"
+
+namespace recording {
+
+namespace {
+
+core::Driver Entries() {
+  core::Driver driver = {};
+  driver.name = "recording";
+  driver.Open = Open;
+  driver.ScreenSize = ScreenSize;
+  driver.CreateWindow = CreateWindow;
+  driver.DestroyWindow = DestroyWindow;
+  driver.WindowExists = WindowExists;
+  driver.ShowWindow = ShowWindow;
+  driver.SetParent = SetParent;
+  driver.FindWindow = FindWindow;
+  driver.ClientSize = ClientSize;
+  driver.PumpEvents = PumpEvents;
+  driver.ShowPointer = ShowPointer;
+  driver.GetDC = GetDC;
+  driver.ReleaseDC = ReleaseDC;
+  driver.SetPixel = SetPixel;
+  driver.FillRect = FillRect;
+  driver.MessageBox = MessageBox;
+  driver.ClaimGuard = ClaimGuard;
+  driver.GuardHeld = GuardHeld;
+  return driver;
+}
+
+RecordingState FreshState() {
+  RecordingState state;
+  SizeFramebuffer(state.windows[0], 640, 480);
+  return state;
+}
+
+void ReadModelClock(SYSTEMTIME *time) {
+  const std::uint32_t ms = State.timeOfDay;
+  // A fixed day (Monday, 1 January 2024): only the time of day matters.
+  time->wYear = 2024;
+  time->wMonth = 1;
+  time->wDayOfWeek = 1;
+  time->wDay = 1;
+  time->wHour = static_cast<WORD>(ms / 3600000);
+  time->wMinute = static_cast<WORD>(ms / 60000 % 60);
+  time->wSecond = static_cast<WORD>(ms / 1000 % 60);
+  time->wMilliseconds = static_cast<WORD>(ms % 1000);
+}
+
+void RecordLine(const char *line) {
+  const std::string text(line);
+  if (State.sink != nullptr) {
+    State.sink(text, State.sinkContext);
+  }
+  if (State.logging) {
+    State.log.push_back(text);
+  }
+}
+
+// Only the constant-initialised binding is touched here: the core's other
+// statics may not be made yet.
+bool BindAtStart() {
+  core::Bind(Driver);
+  core::SetClock(ReadModelClock);
+  ListenToCalls();
+  return true;
+}
+
+} // namespace
+
+const core::Driver Driver = Entries();
+RecordingState State = FreshState();
+const bool BoundAtStart = BindAtStart();
+
+void ListenToCalls() {
+  const bool listening = State.logging || State.sink != nullptr;
+  core::SetCallLog(listening ? RecordLine : nullptr, State.drawing);
+}
+
+void Reset() {
+  State = FreshState();
+  core::Start(Driver);
+  core::SetCommandLine("");
+  core::SetClock(ReadModelClock);
+  ListenToCalls();
+}
+
+} // namespace recording

@@ -1,0 +1,13 @@
+// Process entry on the template driver: what every Linux entry does.
+#include "core.h"
+
+namespace template_driver {
+extern const core::Driver Driver;
+}
+
+int main(int argc, char **argv) {
+  core::SetArguments(argc, argv);
+  core::Start(template_driver::Driver);
+  return WinMain(GetModuleHandleA(NULL), NULL, GetCommandLineA(),
+                 SW_SHOWDEFAULT);
+}

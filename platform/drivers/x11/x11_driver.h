@@ -1,0 +1,81 @@
+// The X11 driver's state, in one record, and what its files share. Only
+// the X11 driver's own sources include it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "core.h"
+#include "x11.h"
+
+namespace x11 {
+
+// Where the primary monitor sits on the X screen; Windows' (0, 0) is its
+// top-left corner.
+struct Monitor {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct X11State {
+  Display *display = nullptr; // the one connection; null until opened
+  unsigned long errors = 0;   // X errors seen; the handler counts, not aborts
+  Monitor primary;            // the RandR primary output, or the whole screen
+  Cursor blankCursor = None;  // made the first time the cursor is hidden
+  Atom deleteWindow = None;   // WM_DELETE_WINDOW, the close button's message
+  Window guardOwner = None;   // owns the guards' selections while we run
+};
+
+extern X11State State;
+
+Window Root();
+int Screen();
+Atom InternAtom(const char *name);
+// The title a window manager shows: WM_NAME and _NET_WM_NAME; null is "".
+void SetTitle(Window window, const char *title);
+
+// A window's parent and children as the server has them now; false when
+// the window is gone or the id names none.
+struct Family {
+  Window parent = None;
+  std::vector<Window> children;
+};
+bool ReadFamily(Window window, Family &family);
+
+// The cursor our windows wear now: the blank one while it is hidden.
+Cursor CurrentCursor();
+// The full-screen window takes the keyboard, the pointer and the focus.
+void TakeInput(Window window);
+// Win32 sends a window that appears under the pointer a WM_MOUSEMOVE.
+void QueueMoveUnderPointer(Window window);
+// Win32's mouse-key flags of an X state mask.
+WPARAM MouseKeys(unsigned int state);
+// An X root position in Windows' screen coordinates.
+POINT ScreenPoint(int rootX, int rootY);
+
+// The driver's entries, by file.
+bool Open();
+void ScreenSize(int *width, int *height);
+core::NativeWindow CreateWindow(const core::WindowSpec &spec);
+void DestroyWindow(core::NativeWindow window);
+bool WindowExists(core::NativeWindow window);
+bool ShowWindow(core::NativeWindow window, bool show, bool takeInput);
+core::NativeWindow SetParent(core::NativeWindow child,
+                             core::NativeWindow parent);
+core::NativeWindow FindWindow(const char *className, const char *title);
+bool ClientSize(core::NativeWindow window, int *width, int *height);
+void PumpEvents();
+void ShowPointer(bool shown);
+HDC GetDC(core::NativeWindow window);
+int ReleaseDC(core::NativeWindow window, HDC dc);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color);
+int MessageBox(core::NativeWindow owner, const char *text, const char *caption,
+               UINT flags);
+bool ClaimGuard(const char *name);
+bool GuardHeld(const char *name);
+
+} // namespace x11
