@@ -47,6 +47,7 @@ struct CoreState {
   bool pointerKnown = false; // whether `pointer` holds a real spot yet
   POINT pointer = {0, 0};    // where the pointer was last seen, on screen
   std::string commandLine;   // what GetCommandLineA returns
+  DWORD lastError = 0;       // what GetLastError returns
 };
 extern CoreState Core;
 
