@@ -127,7 +127,7 @@ typedef struct tagSYSTEMTIME {
 
 #define SC_CLOSE 0xF060
 
-// Virtual keys the layer itself interprets.
+// Virtual keys the core itself interprets.
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12

@@ -1,4 +1,4 @@
-// WinMain, WndProc and the loop on the recording backend: the start-up
+// WinMain, WndProc and the loop on the recording driver: the start-up
 // sequence, what ends a run and what does not, the modes, the single
 // instance, and the failures that end start-up early.
 #include <cstdio>
