@@ -58,13 +58,16 @@ void ReadRealClock(SYSTEMTIME *time) {
 
 // The command line belongs to the process, not to a driver, and stays.
 void Start(const Driver &driver) {
-  Bound.driver = &driver;
+  Bind(driver);
   std::string commandLine = Core.commandLine;
   Core = CoreState();
   Core.commandLine = commandLine;
 }
 
-void Bind(const Driver &driver) { Bound.driver = &driver; }
+void Bind(const Driver &driver) {
+  Bound.driver = &driver;
+  Bound.setPixel = driver.SetPixel;
+}
 
 const Driver *CurrentDriver() { return Bound.driver; }
 
