@@ -384,6 +384,40 @@ TEST_F(PreviewTest, AHandleNamingTheSaverWindowIsNoPreviewWindow) {
   EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
 }
 
+// The scale a preview draws at follows its window against the screen size
+// the host read: a daemon's window over the whole screen gets the
+// full-screen picture, a settings dialog's little one the preview scale.
+struct PreviewScaleCase : support::NamedCase {
+  int width, height; // the preview window's client area
+  std::int32_t detail;
+};
+
+class PreviewScaleTest
+    : public SaverFixture,
+      public ::testing::WithParamInterface<PreviewScaleCase> {};
+
+TEST_P(PreviewScaleTest, ScreenSizedWindowsGetTheFullScreenScale) {
+  const PreviewScaleCase &c = GetParam();
+  recording::SetClientSize(PreviewHost, c.width, c.height);
+  DestroyPreviewHostAfter(300);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_EQ(Renderer.SurfaceWidth, c.width);
+  EXPECT_EQ(Renderer.SurfaceHeight, c.height);
+  EXPECT_EQ(Renderer.Detail, c.detail);
+  EXPECT_EQ(Renderer.Zoom, static_cast<Real>(c.detail) / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PreviewScaleTest,
+    ::testing::Values(
+        PreviewScaleCase{{"SettingsDialog"}, 152, 112, 16},
+        PreviewScaleCase{{"OneColumnShort"}, ScreenW - 1, ScreenH, 16},
+        PreviewScaleCase{{"OneRowShort"}, ScreenW, ScreenH - 1, 16},
+        PreviewScaleCase{{"WholeScreen"}, ScreenW, ScreenH, 64},
+        PreviewScaleCase{{"BeyondTheScreen"}, ScreenW + 80, ScreenH + 60, 64}),
+    support::CaseName());
+
 enum class Outcome { FullScreen, Preview, Configure, BadPreview };
 
 struct ModeCase : support::NamedCase {

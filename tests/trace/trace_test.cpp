@@ -260,6 +260,24 @@ INSTANTIATE_TEST_SUITE_P(
                       20000,
                       1,
                       0},
+        // A preview window as large as the screen draws at the full-screen
+        // scale, one a pixel narrower at the preview scale.
+        RecomputeCase{{"PreviewCoveringTheScreen"},
+                      "--seed 4242 --size 320x240 --preview 320x240 "
+                      "--points 20000 --state",
+                      {320, 240, 8},
+                      true,
+                      20000,
+                      1,
+                      0},
+        RecomputeCase{{"PreviewNarrowerThanTheScreen"},
+                      "--seed 4242 --size 320x240 --preview 319x240 "
+                      "--points 20000 --state",
+                      {319, 240, 2},
+                      true,
+                      20000,
+                      1,
+                      0},
         // A window that keeps its size gets the same clears and pixels from
         // one pattern to the next as it would without the looks at its size.
         RecomputeCase{{"PreviewCrossesPatternEnds"},
