@@ -102,6 +102,12 @@ check_activation() {
   else
     fail "$round: points appear in the daemon's window $window ($lit lit pixels)"
   fi
+  local scale
+  if scale=$(full_screen_scale "$window" "$work"); then
+    pass "$round: the picture in the daemon's window has the full-screen scale ($scale)"
+  else
+    fail "$round: the picture in the daemon's window has the full-screen scale ($scale)"
+  fi
 }
 
 # Deactivating ends the saver within a second, and leaves no window behind.

@@ -183,6 +183,12 @@ check_activation() {
   else
     fail "$round: points appear in XScreenSaver's window ${window:-?} ($lit lit pixels)"
   fi
+  local scale
+  if scale=$(full_screen_scale "$window" "$work"); then
+    pass "$round: the picture in XScreenSaver's window has the full-screen scale ($scale)"
+  else
+    fail "$round: the picture in XScreenSaver's window has the full-screen scale ($scale)"
+  fi
 }
 
 # Waits up to $2 tenths of a second for XScreenSaver to say it is killing

@@ -66,6 +66,11 @@ if lit=$(wait_for_points root "$work") && is_running "$pid"; then
 else
   fail "points appear on xsecurelock's screen ($lit lit pixels)"
 fi
+if scale=$(full_screen_scale root "$work"); then
+  pass "the picture on xsecurelock's screen has the full-screen scale ($scale)"
+else
+  fail "the picture on xsecurelock's screen has the full-screen scale ($scale)"
+fi
 
 # The lock ends; the saver goes with it within a second.
 kill "$locker" 2>/dev/null || true
