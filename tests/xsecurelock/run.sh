@@ -55,9 +55,9 @@ fi
 check "xsecurelock starts vorlantis through the wrapper (pid $pid, $(tr '\0' ' ' <"/proc/$pid/cmdline"))" \
   test "$(readlink "/proc/$pid/exe")" = "$expected_exe"
 
-window=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n '/^\/p$/{n;p;q}')
+window=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n '/^-p$/{n;p;q}')
 handed=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-check "the saver draws into /p $window, the decimal XSCREENSAVER_WINDOW it was handed" \
+check "the saver draws into -p $window, the decimal XSCREENSAVER_WINDOW it was handed" \
   eval '[[ "$window" =~ ^[0-9]+$ ]] && [ "$window" = "$handed" ]'
 # Its saver windows live in the composite overlay, which a capture of one
 # window does not reach: the capture of the whole screen shows them.
