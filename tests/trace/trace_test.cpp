@@ -496,6 +496,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "TRACE --points 1000 >/dev/full",
                          "cannot write the trace to standard output: No "
                          "space left on device"},
+        // A trace cut short writes no picture over the old one.
+        WriteFailureCase{{"TraceToAFullDeviceBesideAPicture"},
+                         "TRACE --points 20000 --webp old >/dev/full",
+                         "cannot write the trace to standard output: No "
+                         "space left on device"},
         WriteFailureCase{{"PngOverAnOldFile"},
                          "trap '' XFSZ; ulimit -f 1; TRACE --quiet --points "
                          "50000 --png old >/dev/null",

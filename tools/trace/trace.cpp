@@ -599,7 +599,8 @@ int main(int argc, char **argv) {
                  "vorlantis-trace: --webp: the drawing area is empty\n");
     return 1;
   }
-  // A trace nobody can read ends early rather than running on for hours.
+  // A trace that cannot be written ends early rather than running on for
+  // hours.
   for (std::uint64_t step = 0; step < options.points; ++step) {
     PlotNextPoint();
     if (options.state && !options.quiet) {
@@ -613,11 +614,14 @@ int main(int argc, char **argv) {
   StopSaver();
   recording::SetSink(nullptr, nullptr);
 
+  // A run cut short leaves its pictures unwritten, so that any old files
+  // stay as they were.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::fprintf(stderr,
                  "vorlantis-trace: cannot write the trace to standard "
                  "output: %s\n",
                  std::strerror(errno != 0 ? errno : EIO));
+    WebPAnimEncoderDelete(animation.encoder);
     return 1;
   }
   int status = options.png.empty() ? 0 : SavePicture(options, target);
