@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <limits.h>
 #include <png.h>
 #include <sys/stat.h>
