@@ -39,12 +39,22 @@ void UseSurface(std::int32_t width, std::int32_t height) {
   Renderer.SphereLimit = static_cast<Real>(60 * width);
 }
 
+// Hosts such as screen-saver daemons hand a preview a window over the whole
+// screen, which is owed the picture a full-screen run draws; a window
+// smaller than the screen is a settings dialog's little preview.
+std::int32_t DetailFor(std::int32_t width, std::int32_t height) {
+  const bool coversScreen = width > 0 && height > 0 &&
+                            width >= Renderer.ScreenWidth &&
+                            height >= Renderer.ScreenHeight;
+  return coversScreen ? 64 : 16;
+}
+
 // A preview draws into whatever client area the system's preview window
 // has; a rectangle that cannot be read keeps the contents it came with.
 void TakePreviewSize(RECT client) {
   GetClientRect(Renderer.TargetWindow, &client);
   UseSurface(client.right - client.left, client.bottom - client.top);
-  Renderer.Detail = 16;
+  Renderer.Detail = DetailFor(Renderer.SurfaceWidth, Renderer.SurfaceHeight);
 }
 
 // Settings dialogs start a preview before their preview area has its final
@@ -122,6 +132,8 @@ void StepAndPlot() {
 void StartSaver(HWND window, std::int32_t width, std::int32_t height) {
   Renderer.TargetWindow = window;
   SeedRandom(MillisecondsOfDay());
+  Renderer.ScreenWidth = width;
+  Renderer.ScreenHeight = height;
   UseSurface(width, height);
   Renderer.PointCount = 0;
   Renderer.Detail = 64;
