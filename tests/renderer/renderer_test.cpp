@@ -62,12 +62,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RendererTest, StartSaverCallsInOrder) {
   Start("P", 152, 112, 640, 480);
-  EXPECT_EQ(recording::Log(), (std::vector<std::string>{
-                                  "GetSystemTime", "GetClientRect 1", "GetDC 1",
-                                  "PatBlt 0 0 152 112 BLACKNESS"}));
+  EXPECT_EQ(recording::Log(),
+            (std::vector<std::string>{"GetSystemTime", "GetClientRect 1",
+                                      "MonitorFromWindow 1 0x00000002",
+                                      "GetMonitorInfoA 1", "GetDC 1",
+                                      "PatBlt 0 0 152 112 BLACKNESS"}));
   StopSaver();
   EXPECT_EQ(recording::Log().back(), "ReleaseDC 1 1");
 }
+
+// A daemon gives each monitor a window of its own: one that covers a second
+// monitor smaller than the primary screen gets the full-screen scale too.
+struct MonitorCase {
+  int clientWidth, clientHeight;   // the preview window's client area
+  int monitorWidth, monitorHeight; // the monitor it is on
+  int detail;
+};
+
+class PreviewOnAMonitor : public RendererTest,
+                          public ::testing::WithParamInterface<MonitorCase> {};
+
+TEST_P(PreviewOnAMonitor, CoveringItsMonitorGivesTheFullScale) {
+  const MonitorCase &c = GetParam();
+  recording::SetScreenSize(1024, 768);
+  const HWND window =
+      recording::AddForeignWindow(c.clientWidth, c.clientHeight);
+  recording::SetMonitorOf(window, c.monitorWidth, c.monitorHeight);
+  Renderer.SaverMode = "P";
+  StartSaver(window, 1024, 768);
+  EXPECT_EQ(Renderer.Detail, c.detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, PreviewOnAMonitor,
+                         ::testing::Values(MonitorCase{800, 600, 800, 600, 64},
+                                           MonitorCase{799, 600, 800, 600, 16},
+                                           MonitorCase{800, 599, 800, 600, 16},
+                                           MonitorCase{152, 112, 800, 600, 16},
+                                           MonitorCase{1280, 1024, 1280, 1024,
+                                                       64}));
 
 TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
   recording::SetTimeOfDay(99);
