@@ -16,7 +16,7 @@ each is the orbit of a single point under a random map of the plane, a sine
 kick followed by a rotation, plotted in a slowly drifting colour. It runs full
 screen on its own, as a MATE or Xfce screen saver theme, under xsecurelock, or
 as an XScreenSaver display mode (add the line
-'vorlantis /p $XSCREENSAVER_WINDOW' to the programs list in ~/.xscreensaver).")
+'vorlantis -p $XSCREENSAVER_WINDOW' to the programs list in ~/.xscreensaver).")
 set(CPACK_PACKAGE_CONTACT "${VORLANTIS_MAINTAINER}")
 # Release packages ship stripped programs; the build folder keeps the debug info.
 set(CPACK_STRIP_FILES ON)

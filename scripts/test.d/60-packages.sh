@@ -92,6 +92,15 @@ check "it is the screen saver vorlantis, labelled Vorlantis, with a description"
   test "$(xmllint --xpath 'concat(/screensaver/@name, "|", /screensaver/@_label, "|",
     boolean(normalize-space(/screensaver/_description)))' "$config")" = 'vorlantis|Vorlantis|true'
 check "its command is the example file's programs line" same_command
+# xscreensaver-settings warns about an option that does not begin with a
+# hyphen.
+options_begin_with_hyphens() {
+  local args
+  args=$(xmllint --xpath '/screensaver/command/@arg' "$config" | sed 's/^ *arg="\(.*\)"$/\1/')
+  printf 'options: %s\n' "$args"
+  [ -n "$args" ] && ! grep -qv '^-' <<<"$args"
+}
+check "its command's options begin with a hyphen" options_begin_with_hyphens
 
 # The wrapper hands the window over as one word, whatever it holds, and
 # refuses to start without one. A stand-in vorlantis prints its arguments.
@@ -99,12 +108,12 @@ fake_bin=$(mktemp -d)
 printf '#!/bin/sh\nprintf "[%%s]" "$@"\n' >"$fake_bin/vorlantis"
 chmod +x "$fake_bin/vorlantis"
 hosted() { env -i PATH="$fake_bin:/usr/bin:/bin" "$@" "$wrapper" 2>&1; }
-hands_over() { [ "$(hosted XSCREENSAVER_WINDOW="$1")" = "[/p][$1]" ]; }
+hands_over() { [ "$(hosted XSCREENSAVER_WINDOW="$1")" = "[-p][$1]" ]; }
 refuses() {
   local output status=0
   output=$(hosted "$@") || status=$?
   printf '%s\n' "$output"
-  [ "$status" -eq 1 ] && grep -q 'XSCREENSAVER_WINDOW is not set' <<<"$output" && ! grep -q '\[/p\]' <<<"$output"
+  [ "$status" -eq 1 ] && grep -q 'XSCREENSAVER_WINDOW is not set' <<<"$output" && ! grep -q '\[-p\]' <<<"$output"
 }
 check "the wrapper hands a hexadecimal window over (MATE, Xfce)" hands_over 0x200010
 check "the wrapper hands a decimal window over (xsecurelock)" hands_over 2097168

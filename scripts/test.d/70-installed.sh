@@ -53,6 +53,8 @@ install_package() {
 }
 check "apt-get installs the package" install_package
 check "man finds the manual page vorlantis(6)" test "$(man -w 6 vorlantis 2>/dev/null)" = /usr/share/man/man6/vorlantis.6.gz
+check "xscreensaver-settings reads the installed settings entry without a warning" \
+  tests/xscreensaver/settings.sh
 check "XScreenSaver runs the installed /usr/bin/vorlantis from the example settings" \
   tests/xscreensaver/run.sh /usr/bin/vorlantis
 check "MATE's screen saver runs the installed theme, wrapper and /usr/bin/vorlantis" \

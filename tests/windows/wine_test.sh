@@ -408,6 +408,35 @@ preview_vanishing() {
   preview 5
 }
 
+# A preview whose host process ends without destroying its window ($1 exit),
+# or is killed ($1 kill), ends within a second of that process's end, with
+# status 0 and nothing said, and leaves no window behind. No WM_DESTROY
+# reaches the saver then; its looks at its window find it gone.
+expect_orphaned_preview_ends() {
+  timeout -k 5 60 wine "$testhost" orphan "$2" "$1" </dev/null >"$state/orphan.out" \
+    2>"$state/orphan.err"
+  local outcome left said status after
+  outcome=$(tr -d '\r' <"$state/orphan.out" | sed -n 2p)
+  left=$(tr -d '\r' <"$state/orphan.out" | sed -n 3p)
+  said=$(tr -d '\r' <"$state/orphan.err")
+  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\)$/\1 \2/p' <<<"$outcome")"
+  [ -n "$status" ] || fail "host $1: the saver did not end ($outcome)"
+  log "host $1: status $status, ended $after ms after the host's process"
+  [ "$status" -eq 0 ] && [ -z "$said" ] || fail "host $1: status $status with stderr '$said'"
+  [ "$after" -le 1000 ] || fail "host $1: ended $after ms after the host's process"
+  [ "$left" = "left none" ] || fail "host $1: a saver window is left ($left)"
+}
+
+# Hosts that exit without destroying their windows, and hosts killed
+# outright, each a few times.
+preview_host_dies() {
+  local saver how
+  saver=$(winepath -w "$scr" 2>/dev/null) || fail "no Windows path for $scr"
+  for how in exit kill exit kill exit kill; do
+    expect_orphaned_preview_ends "$how" "$saver"
+  done
+}
+
 # A preview handle that names no window ends the process at once, status 1:
 # a number that is no handle, 0, and the handle-less /p:456.
 preview_not_a_window() {
@@ -446,7 +475,8 @@ setup) setup ;;
 teardown) teardown_quietly ;;
 unit) unit "$@" ;;
 fullscreen_slash_s | fullscreen_no_argument | second_start | racing_starts | configure | \
-  configure_with_handle | preview | preview_vanishing | preview_not_a_window | dpi_scaled)
+  configure_with_handle | preview | preview_vanishing | preview_host_dies | preview_not_a_window | \
+  dpi_scaled)
   "$command"
   ;;
 *)
