@@ -17,11 +17,12 @@ namespace {
 
 // An X11 pass draws a point and asks the server once, which holds a
 // pattern of 200000 points to about a second; a Wayland pass costs far
-// less. Points are drawn at most this many to a slice of time, and a pass
-// that finds the slice's budget spent waits on the connection for the rest
-// of the slice, so input still wakes it at once.
+// less. Points are drawn at most this many to a slice of time (160000 a
+// second, a pattern in 1.25 s), and a pass that finds the slice's budget
+// spent waits on the connection for the rest of the slice, so input still
+// wakes it at once.
 const long long PaceSliceNs = 4000000LL;
-const int PointsPerSlice = 800;
+const int PointsPerSlice = 640;
 
 // The wait a pass makes for the pace: none while the slice has points
 // left, the rest of the slice once it has none.
