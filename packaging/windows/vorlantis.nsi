@@ -108,10 +108,19 @@ Section "Uninstall"
   ${IfNot} ${Errors}
   ${AndIf} $1 != ""
     GetFullPathName /SHORT $2 "$1"
-    ; Another saver chosen since stays the user's choice.
+    ; Another saver chosen since stays the user's choice. With our file
+    ; already gone there is no short path to compare, and an empty one
+    ; would match any other missing file.
+    StrCpy $4 0
     ${If} $1 == "$SaverDir\vorlantis.scr"
-    ${OrIf} $1 == $0
-    ${OrIf} $2 == $0
+      StrCpy $4 1
+    ${ElseIf} $0 != ""
+      ${If} $1 == $0
+      ${OrIf} $2 == $0
+        StrCpy $4 1
+      ${EndIf}
+    ${EndIf}
+    ${If} $4 == 1
       DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
       ClearErrors
       ReadRegStr $3 HKLM "${UNINSTALL_KEY}" "ScreenSaveActiveBefore"
