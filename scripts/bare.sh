@@ -26,6 +26,9 @@ bare_make_pristine() {
     apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends debootstrap >/dev/null
   local tree
   tree=$(mktemp -d "$bare_cache/pristine.XXXXXX")
+  # The tarball's top entry becomes each copy's /, which every user must be
+  # able to enter; mktemp makes it private.
+  chmod 0755 "$tree"
   say "making a bare Debian 12 in $tree"
   debootstrap --variant=minbase bookworm "$tree" "$bare_mirror" >"$tree.log" 2>&1 ||
     { tail -n 20 "$tree.log"; rm -rf --one-file-system "$tree"; return 1; }
@@ -81,6 +84,7 @@ bare_start() {
   trap bare_cleanup EXIT
   say "unpacking the bare system into $bare_root"
   tar -C "$bare_root" -xf "$bare_pristine"
+  chmod 0755 "$bare_root"
   bare_mount proc /proc -t proc
   bare_mount sysfs /sys -t sysfs
   bare_mount /dev /dev --bind

@@ -81,7 +81,10 @@ build_debian_package() {
     say "the Debian packages of these sources are built already"
     return 0
   fi
-  rm -f "$out/source.sum" "$out"/vorlantis_"$version"[._]*
+  # Whatever an earlier build left, of any version.
+  rm -f "$out/source.sum"
+  find "$out" -maxdepth 1 -type f -name 'vorlantis[_-]*' -delete
+  find "$out" -maxdepth 1 -type d -name 'vorlantis-*' ! -name "vorlantis-$version" -exec rm -rf {} +
   say "building the Debian packages with dpkg-buildpackage (tests included)"
   if ! (cd "$tree" && dpkg-buildpackage -us -uc -j"$(nproc)") >"$out/dpkg-buildpackage.log" 2>&1; then
     tail -n 60 "$out/dpkg-buildpackage.log"
