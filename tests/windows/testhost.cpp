@@ -31,6 +31,12 @@
 //                              sees it
 //   testhost idle              waits until it is killed, keeping Wine's
 //                              services up for the whole run
+//   testhost short-path <path> the short form of that path, as Windows
+//                              reports it; exit 1 if it has none
+//   testhost run-all <command line>
+//                              runs the command and waits until it and every
+//                              process it started have ended; prints the
+//                              command's exit status
 #include <windows.h>
 
 #include <cstdio>
@@ -378,10 +384,60 @@ int WaitForever() {
   return 0;
 }
 
+int PrintShortPath(const char *path) {
+  char shortPath[MAX_PATH] = {};
+  const DWORD length = GetShortPathNameA(path, shortPath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return 1;
+  }
+  PrintLine(shortPath);
+  return 0;
+}
+
+// An uninstaller copies itself elsewhere, starts the copy and returns at
+// once; the copy and whatever it starts stay in the job the command was
+// started in, so the job's last process ending is the command's real end.
+int RunAll(const char *commandLine) {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job == nullptr) {
+    return 1;
+  }
+  std::string line = commandLine;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE,
+                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
+    return 1;
+  }
+  if (!AssignProcessToJobObject(job, process.hProcess)) {
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  ResumeThread(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  for (;;) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation,
+                                   &accounting, sizeof accounting, nullptr)) {
+      return 1;
+    }
+    if (accounting.ActiveProcesses == 0) {
+      break;
+    }
+    Sleep(50);
+  }
+  PrintLine(std::to_string(status));
+  return 0;
+}
+
 int Usage() {
   std::fputs("usage: testhost host <seconds> | find <title> | box-text <title>"
              " | press-ok <title> | metrics | idle | vanish <saver> <ms>"
-             " | orphan <saver> exit|kill | owner <ms>\n",
+             " | orphan <saver> exit|kill | owner <ms>"
+             " | short-path <path> | run-all <command line>\n",
              stderr);
   return 2;
 }
@@ -416,6 +472,12 @@ int main(int argc, char **argv) {
   }
   if (command == "idle" && argc == 2) {
     return WaitForever();
+  }
+  if (command == "short-path" && argc == 3) {
+    return PrintShortPath(argv[2]);
+  }
+  if (command == "run-all" && argc == 3) {
+    return RunAll(argv[2]);
   }
   return Usage();
 }
