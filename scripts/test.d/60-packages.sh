@@ -70,11 +70,13 @@ built_hardened() {
   unpacked=$(mktemp -d)
   dpkg-deb -x "$deb" "$unpacked"
   program=$unpacked/usr/bin/vorlantis
-  readelf -h "$program" | grep -q 'Position-Independent Executable' &&
-    readelf -d "$program" | grep -q 'BIND_NOW' &&
-    readelf -lW "$program" | grep -q GNU_RELRO &&
-    readelf -sW --dyn-syms "$program" | grep -q '__stack_chk_fail' &&
-    readelf -sW --dyn-syms "$program" | grep -q '_chk@'
+  # grep reads all of readelf's output: one that stopped at the first match
+  # would leave readelf to die of SIGPIPE, which pipefail counts as failing.
+  readelf -h "$program" | grep 'Position-Independent Executable' >/dev/null &&
+    readelf -d "$program" | grep 'BIND_NOW' >/dev/null &&
+    readelf -lW "$program" | grep GNU_RELRO >/dev/null &&
+    readelf -sW --dyn-syms "$program" | grep '__stack_chk_fail' >/dev/null &&
+    readelf -sW --dyn-syms "$program" | grep '_chk@' >/dev/null
   local status=$?
   rm -rf "$unpacked"
   return "$status"
