@@ -70,13 +70,16 @@ built_hardened() {
   unpacked=$(mktemp -d)
   dpkg-deb -x "$deb" "$unpacked"
   program=$unpacked/usr/bin/vorlantis
-  # grep reads all of readelf's output: one that stopped at the first match
-  # would leave readelf to die of SIGPIPE, which pipefail counts as failing.
-  readelf -h "$program" | grep 'Position-Independent Executable' >/dev/null &&
-    readelf -d "$program" | grep 'BIND_NOW' >/dev/null &&
-    readelf -lW "$program" | grep GNU_RELRO >/dev/null &&
-    readelf -sW --dyn-syms "$program" | grep '__stack_chk_fail' >/dev/null &&
-    readelf -sW --dyn-syms "$program" | grep '_chk@' >/dev/null
+  # Each listing is read whole first: grep -q stops reading at its first
+  # match, and under pipefail readelf's broken pipe would count as a failure.
+  local header dynamic segments symbols
+  header=$(readelf -h "$program") && dynamic=$(readelf -d "$program") &&
+    segments=$(readelf -lW "$program") && symbols=$(readelf -sW --dyn-syms "$program")
+  grep -q 'Position-Independent Executable' <<<"$header" &&
+    grep -q 'BIND_NOW' <<<"$dynamic" &&
+    grep -q GNU_RELRO <<<"$segments" &&
+    grep -q '__stack_chk_fail' <<<"$symbols" &&
+    grep -q '_chk@' <<<"$symbols"
   local status=$?
   rm -rf "$unpacked"
   return "$status"
