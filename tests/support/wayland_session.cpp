@@ -183,6 +183,7 @@ bool WaylandSession::StartCompositor() {
                  "--width=" + std::to_string(options_.width / options_.scale),
                  "--height=" + std::to_string(options_.height / options_.scale),
                  "--scale=" + std::to_string(options_.scale), "--idle-time=0",
+                 "--shell=" + options_.westonShell,
                  "--config=" + configPath_});
   }
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
@@ -300,7 +301,12 @@ bool WaylandSession::WaitForCompositor() {
     failure_ = "the compositor's window never showed";
     return false;
   }
-  // Its first frame has its background (never black) in the far corner.
+  // Its first frame has its background (never black) in the far corner;
+  // weston's full-screen shell has none.
+  if (options_.westonShell == "fullscreen-shell.so" &&
+      options_.compositor == Compositor::Weston) {
+    return true;
+  }
   const int right = options_.width - 1;
   const int bottom = options_.height - 1;
   const bool drawn = WaitFor(

@@ -31,6 +31,9 @@ struct SessionOptions {
   bool bar = false;
   // An XWayland display in the session, as a desktop session has one.
   bool xwayland = false;
+  // weston's shell module; fullscreen-shell.so offers neither xdg-shell
+  // nor layer-shell.
+  std::string westonShell = "desktop-shell.so";
 };
 
 // The bar's background, 0xRRGGBB: a colour no pattern of points is made of.

@@ -184,6 +184,15 @@ std::vector<std::string> WaylandTest::WitnessLines() const {
   return lines;
 }
 
+bool WaylandTest::WaitForCover() {
+  return WaitUntil(
+      [&] {
+        const Picture now(display_);
+        return now.Lit() > 0 && now.StillShowing(*before_) == 0;
+      },
+      Patience);
+}
+
 bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
   const bool covered = WaitUntil(
       [&] {

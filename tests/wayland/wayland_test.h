@@ -94,12 +94,16 @@ protected:
   // (the witness, the bar, the compositor's background) is still shown, and
   // points are on the screen. False if that does not come about.
   bool WaitForFullScreenRun(SaverProcess &run);
+  // The same for a run the test did not start itself.
+  bool WaitForCover();
 
   // Between the mark and the saver's end the witness heard nothing but
   // losing the focus; after it, nothing but getting the focus back and the
   // release of what ended the run. A press, a move or a wheel turn that
   // reached it at any time is a fault.
   ::testing::AssertionResult NothingReachedTheWitness() const;
+
+  void Key(const char *keysymName) { e2e::TapKey(display_, keysymName); }
 
   Display *display_ = nullptr;
   SessionOptions options_;
