@@ -97,8 +97,7 @@ TEST_F(FullScreenTest, HidesTheCursor) {
   EXPECT_TRUE(
       WaitUntil([&] { return e2e::CursorIsInvisible(display_); }, Patience))
       << "the cursor shows over the saver";
-  // The pointer entering again (after leaving and coming back to the
-  // output) hides it again.
+  // A move (the second, which does not end the run) leaves it hidden.
   e2e::MovePointer(display_, options_.width / 2 + 20, options_.height / 2);
   std::this_thread::sleep_for(Settle);
   EXPECT_TRUE(e2e::CursorIsInvisible(display_));
