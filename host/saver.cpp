@@ -16,9 +16,24 @@ const char *const SaverName = "Vorlantis";
 // What mode selection decided about the rest of start-up.
 enum class StartUp { Run, EndNormally, EndWithFailure };
 
+// The session-wide guard a full-screen run or an open configure box holds.
+const char *const GuardName = "Vorlantis.Run";
+
 // Every running instance owns a top-level window with the saver's title
 // until a preview re-parents it, so finding one means another run is on.
 bool AnotherInstanceRuns() { return FindWindowA(NULL, SaverName) != NULL; }
+
+// Starts that race can all miss each other's window, so a full-screen run
+// and a configure box also take the guard, which only one of them gets.
+bool GuardTakenByAnother() {
+  const HANDLE guard = CreateMutexA(NULL, FALSE, GuardName);
+  return guard != NULL && GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+// A preview takes no guard, yet yields to one held.
+bool GuardHeldByAnother() {
+  return OpenMutexA(SYNCHRONIZE, FALSE, GuardName) != NULL;
+}
 
 void RegisterSaverClass(HINSTANCE instance) {
   Host.SaverClass = {};
@@ -83,7 +98,13 @@ StartUp SelectMode() {
   const std::vector<std::string> arguments = SplitArguments(GetCommandLineA());
   Renderer.SaverMode = ModeFromArgument(ArgumentAt(arguments, 1));
   if (Renderer.SaverMode == "P") {
+    if (GuardHeldByAnother()) {
+      return StartUp::EndNormally;
+    }
     return SetUpPreview(ArgumentAt(arguments, 2));
+  }
+  if (GuardTakenByAnother()) {
+    return StartUp::EndNormally;
   }
   if (Renderer.SaverMode == "C") {
     return ShowConfiguration();
@@ -91,17 +112,9 @@ StartUp SelectMode() {
   return StartUp::Run;
 }
 
-// Messages always come before drawing; every idle pass draws one point. The
-// WM_QUIT that ends the loop is dispatched like any other message first.
 void RunLoop() {
   Host.Message = {};
-  while (Host.Message.message != WM_QUIT) {
-    if (PeekMessageA(&Host.Message, NULL, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&Host.Message);
-      DispatchMessageA(&Host.Message);
-    } else {
-      PlotNextPoint();
-    }
+  while (!RunPass()) {
   }
 }
 
@@ -115,6 +128,18 @@ void Run(int showCommand) {
 }
 
 } // namespace
+
+// Messages always come before drawing; every idle pass draws one point. The
+// WM_QUIT that ends the loop is dispatched like any other message first.
+bool RunPass() {
+  if (PeekMessageA(&Host.Message, NULL, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&Host.Message);
+    DispatchMessageA(&Host.Message);
+  } else {
+    PlotNextPoint();
+  }
+  return Host.Message.message == WM_QUIT;
+}
 
 void QuitSaver(HWND window) { PostMessageA(window, WM_QUIT, 0, 0); }
 

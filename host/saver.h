@@ -22,6 +22,11 @@ struct HostState {
 
 extern HostState Host;
 
+// One pass of the loop: the next message, or one point when none waits.
+// True once WM_QUIT has been met; a loop calls it until then, so a driver
+// that runs by frames can drive the passes itself.
+bool RunPass();
+
 // Ends the run: the loop meets WM_QUIT on its next pass.
 void QuitSaver(HWND window);
 

@@ -1,7 +1,7 @@
 // The slice of the Win32 USER, GDI and process interface that Vorlantis
 // calls, declared for platforms that do not have <windows.h>. Names, values
 // and layouts follow the Win32 ABI so that the same renderer and host sources
-// compile unchanged; every backend under platform/ supplies these functions.
+// compile unchanged; the core (platform/core) defines each function once.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,8 @@ typedef DWORD COLORREF;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
 typedef void *LPVOID;
+typedef void *HANDLE;
+typedef struct _SECURITY_ATTRIBUTES *LPSECURITY_ATTRIBUTES;
 
 // Handles are opaque pointers; on X11 a window handle carries the X window id.
 typedef struct PlatformWindowTag *HWND;
@@ -125,7 +127,7 @@ typedef struct tagSYSTEMTIME {
 
 #define SC_CLOSE 0xF060
 
-// Virtual keys the layer itself interprets.
+// Virtual keys the core itself interprets.
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
@@ -160,6 +162,11 @@ typedef struct tagSYSTEMTIME {
 #define IDOK 1
 
 #define STARTF_USESHOWWINDOW 0x00000001
+
+#define SYNCHRONIZE 0x00100000L
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_ALREADY_EXISTS 183
 
 // USER: classes and windows.
 ATOM WINAPI RegisterClassA(const WNDCLASSA *wndClass);
@@ -198,10 +205,14 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color);
 HGDIOBJ WINAPI GetStockObject(int object);
 
 // Process services.
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner,
+                           LPCSTR name);
+HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
+DWORD WINAPI GetLastError(void);
 void WINAPI GetSystemTime(LPSYSTEMTIME time);
 LPSTR WINAPI GetCommandLineA(void);
 HINSTANCE WINAPI GetModuleHandleA(LPCSTR moduleName);
 
-// The host's entry point, which every backend's process entry calls.
+// The host's entry point, which every program's process entry calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
                    int showCommand);

@@ -1,4 +1,4 @@
-// Cost of one PlotNextPoint on the recording backend with drawing off,
+// Cost of one PlotNextPoint on the recording driver with drawing off,
 // against a floor: the same step formula as a bare loop over local
 // variables. Both follow the very same orbit, so the ratio shows what the
 // module state, the drift test and the platform call add.

@@ -1,4 +1,4 @@
-// Figures of the X11 layer on a real X server: passes per second of one idle
+// Figures of the X11 driver on a real X server: passes per second of one idle
 // pass of the saver's loop (PeekMessageA on an empty queue, then
 // PlotNextPoint) against a bare Xlib floor (XPending, then XDrawPoint), the
 // time from a key press to the loop meeting WM_QUIT for both, and the peak

@@ -78,7 +78,7 @@ struct Driver {
   // Gives the context back; 0 when it is not the window's or was released.
   int (*ReleaseDC)(NativeWindow window, HDC dc);
   // One pixel, 0x00BBGGRR, clipped to the drawing area; returns the colour
-  // set, or 0xFFFFFFFF for a context that draws nowhere.
+  // set, or 0xFFFFFFFF for a null context or one that draws nowhere.
   COLORREF (*SetPixel)(HDC dc, int x, int y, COLORREF color);
   // Fills the rectangle with one colour; false for a context that draws
   // nowhere. A negative width or height extends the other way.

@@ -51,10 +51,7 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
     Log("SetPixel %d %d 0x%06lX", x, y,
         static_cast<unsigned long>(color & 0xFFFFFF));
   }
-  if (dc == NULL) {
-    return static_cast<COLORREF>(0xFFFFFFFF);
-  }
-  return TheDriver().SetPixel(dc, x, y, color);
+  return Bound.setPixel(dc, x, y, color);
 }
 
 HGDIOBJ WINAPI GetStockObject(int object) {

@@ -34,6 +34,8 @@ struct Binding {
   CallLog log = nullptr;          // hears every call, or nobody
   bool logDrawing = false;        // SetPixel and PatBlt are logged too
   Clock clock = nullptr;          // GetSystemTime's source; null: real time
+  // The driver's SetPixel, kept here so that a point costs one load less.
+  COLORREF (*setPixel)(HDC dc, int x, int y, COLORREF color) = nullptr;
 };
 extern Binding Bound;
 
@@ -47,6 +49,7 @@ struct CoreState {
   bool pointerKnown = false; // whether `pointer` holds a real spot yet
   POINT pointer = {0, 0};    // where the pointer was last seen, on screen
   std::string commandLine;   // what GetCommandLineA returns
+  DWORD lastError = 0;       // what GetLastError returns
 };
 extern CoreState Core;
 

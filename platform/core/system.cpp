@@ -58,13 +58,16 @@ void ReadRealClock(SYSTEMTIME *time) {
 
 // The command line belongs to the process, not to a driver, and stays.
 void Start(const Driver &driver) {
-  Bound.driver = &driver;
+  Bind(driver);
   std::string commandLine = Core.commandLine;
   Core = CoreState();
   Core.commandLine = commandLine;
 }
 
-void Bind(const Driver &driver) { Bound.driver = &driver; }
+void Bind(const Driver &driver) {
+  Bound.driver = &driver;
+  Bound.setPixel = driver.SetPixel;
+}
 
 const Driver *CurrentDriver() { return Bound.driver; }
 
@@ -150,6 +153,44 @@ LPSTR WINAPI GetCommandLineA(void) {
     return empty;
   }
   return &Core.commandLine[0];
+}
+
+namespace {
+
+// Every guard is this one handle: the program never waits on it or closes
+// it, and it is held until the process ends.
+HANDLE GuardHandle() {
+  return reinterpret_cast<HANDLE>(std::uintptr_t{0x30000});
+}
+
+} // namespace
+
+// A named mutex that only ever marks a session: taken atomically by the
+// driver, and an existing one reported as Win32 reports it.
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL, LPCSTR name) {
+  Log("CreateMutexA %s", LogText(name).c_str());
+  if (name == nullptr) {
+    Core.lastError = ERROR_SUCCESS;
+    return GuardHandle();
+  }
+  const bool claimed = TheDriver().ClaimGuard(name);
+  Core.lastError = claimed ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
+  return GuardHandle();
+}
+
+HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
+  Log("OpenMutexA %s", LogText(name).c_str());
+  if (name == nullptr || !TheDriver().GuardHeld(name)) {
+    Core.lastError = ERROR_FILE_NOT_FOUND;
+    return NULL;
+  }
+  Core.lastError = ERROR_SUCCESS;
+  return GuardHandle();
+}
+
+DWORD WINAPI GetLastError(void) {
+  Log("GetLastError");
+  return Core.lastError;
 }
 
 // Where a 32-bit Windows program's image usually sits; only its being

@@ -2,14 +2,65 @@
 // uses, then run the host's WinMain as Windows would.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "core.h"
+#include "wayland.h"
 #include "x11.h"
 
 namespace {
 
-// The one place that decides which window system a start uses.
-bool StartDriver() { return x11::Start(); }
+// The arguments as the host reads them from the command line the core
+// builds: quotes dropped, and an argument left empty gone.
+std::vector<std::string> Arguments(int argc, char **argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    std::string argument;
+    for (const char *c = argv[i] != nullptr ? argv[i] : ""; *c != '\0'; ++c) {
+      if (*c != '"') {
+        argument.push_back(*c);
+      }
+    }
+    if (!argument.empty()) {
+      arguments.push_back(argument);
+    }
+  }
+  return arguments;
+}
+
+// The host's rule for the mode: the character after the first one of
+// argument 1, upper-cased.
+char ModeLetter(int argc, char **argv) {
+  const std::vector<std::string> arguments = Arguments(argc, argv);
+  if (arguments.size() < 2 || arguments[1].size() < 2) {
+    return '\0';
+  }
+  const char letter = arguments[1][1];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A')
+                                        : letter;
+}
+
+// A compositor that answers but cannot host a run ends the start; one that
+// does not answer leaves the start to X.
+void EndForMissingWayland(const char *missing) {
+  std::fprintf(stderr, "vorlantis: the Wayland compositor %s\n", missing);
+  std::exit(1);
+}
+
+// The one place that decides which window system a start uses. A preview's
+// handle is an X window id, so a preview is always an X11 one.
+bool StartDriver(int argc, char **argv) {
+  if (ModeLetter(argc, argv) != 'P' && wayland::Start()) {
+    const char *missing = wayland::Missing();
+    if (missing != nullptr) {
+      EndForMissingWayland(missing);
+    }
+    return true;
+  }
+  return x11::Start();
+}
 
 void SayDisplayFailed() {
   const char *name = std::getenv("DISPLAY");
@@ -25,7 +76,7 @@ void SayDisplayFailed() {
 
 int main(int argc, char **argv) {
   core::SetArguments(argc, argv);
-  if (!StartDriver()) {
+  if (!StartDriver(argc, argv)) {
     SayDisplayFailed();
     return 1;
   }

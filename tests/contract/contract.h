@@ -1,5 +1,5 @@
 // The Win32 subset as the program relies on it, held to one set of tables
-// that every backend must pass: the recording backend, the X11 backend and
+// that every driver must pass: the recording driver, the X11 driver and
 // the real Win32. A case runs a few calls and writes down what it saw as one
 // line of text; the table gives the line Win32 produces.
 #pragma once

@@ -1,7 +1,7 @@
 // A full-screen window like the saver's that writes down every message its
 // procedure receives, one line each: the message, its wParam, and the bits
 // of lParam the program reads (for keys, Alt held and key released). Built
-// on the X11 backend and for Windows from this one source, so that the same
+// on the X11 driver and for Windows from this one source, so that the same
 // X input can be sent to both and the two accounts compared. Alt+F4 ends it.
 #include <cstdio>
 

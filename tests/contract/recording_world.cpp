@@ -1,12 +1,12 @@
-// The contract's world on the recording backend: a fresh model per case, a
-// foreign window made through the backend's control surface, scripted keys.
+// The contract's world on the recording driver: a fresh model per case, a
+// foreign window made through the driver's control surface, scripted keys.
 #include "contract.h"
 #include "recording.h"
 
 namespace contract {
 namespace {
 
-// Monday, 1 January 2024, which the backend reports, at 12:34:56.789.
+// Monday, 1 January 2024, which the driver reports, at 12:34:56.789.
 constexpr std::int64_t Midnight = 1704067200;
 constexpr std::uint32_t TimeOfDay = 45296789;
 constexpr LPARAM KeyAPress = 0x001E0001;

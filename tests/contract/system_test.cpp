@@ -32,7 +32,27 @@ std::string SystemTimeAgainstTheClock() {
          Said("withinTwoSeconds", off >= -2 && off <= 2);
 }
 
+// A named mutex marks the session: the first to make it owns it, a second
+// make is told it exists, and opening finds it. Names are the case's own,
+// since a world keeps its guards for the whole suite.
+std::string NamedMutexes() {
+  const std::string name = "VorlantisContract." + Title("guard");
+  const std::string other = name + ".other";
+  const HANDLE first = CreateMutexA(NULL, FALSE, name.c_str());
+  const DWORD firstError = GetLastError();
+  const HANDLE second = CreateMutexA(NULL, FALSE, name.c_str());
+  const DWORD secondError = GetLastError();
+  return Line(
+      {Said("first", first != NULL), Said("error", firstError),
+       Said("second", second != NULL), Said("error", secondError),
+       Said("open", OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()) != NULL),
+       Said("openOther", OpenMutexA(SYNCHRONIZE, FALSE, other.c_str()) != NULL),
+       Said("error", GetLastError())});
+}
+
 const Case Rest[] = {
+    {"NamedMutexMarksTheSession", NamedMutexes,
+     "first=1 error=0 second=1 error=183 open=1 openOther=0 error=2"},
     {"StockResourcesAndTheModuleAreThere",
      [] {
        return Line({Said("icon", LoadIconA(NULL, IDI_APPLICATION) != NULL),

@@ -1,4 +1,4 @@
-# The contract's tables and harness, the same sources for every backend.
+# The contract's tables and harness, the same sources for every driver.
 set(VORLANTIS_CONTRACT_TABLES
     ${CMAKE_CURRENT_LIST_DIR}/contract.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp

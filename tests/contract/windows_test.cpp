@@ -83,6 +83,15 @@ const Case WindowLife[] = {
      },
      "parent:WM_DESTROY child:WM_DESTROY grandchild:WM_DESTROY "
      "IsWindowChild=0 IsWindowGrandchild=0 |"},
+    // The window is left shown, as the other program made it.
+    {"ShowWindowMapsAnotherProgramsWindow",
+     [] {
+       HWND foreign = ForeignWindow();
+       return Line({Said("hide", ShowWindow(foreign, SW_HIDE) != 0),
+                    Said("show", ShowWindow(foreign, SW_SHOW) != 0),
+                    Said("show", ShowWindow(foreign, SW_SHOW) != 0)});
+     },
+     "hide=1 show=0 show=1"},
     {"AnotherProgramsWindowIsNotOursToDestroy",
      [] {
        HWND foreign = ForeignWindow();
@@ -121,6 +130,16 @@ const Case ParentsAndFinding[] = {
        return Found("a");
      },
      "byTitle=a byClass=a"},
+    {"FindWindowIgnoresTheCaseOfTheTitle",
+     [] {
+       Popup("a");
+       std::string title = Title("a");
+       for (char &c : title) {
+         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+       }
+       return "byTitle=" + NameOf(FindWindowA(NULL, title.c_str()));
+     },
+     "byTitle=a"},
     {"FindWindowSkipsADestroyedWindow",
      [] {
        DestroyWindow(Popup("a"));

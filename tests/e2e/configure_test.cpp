@@ -77,6 +77,17 @@ TEST_F(ConfigureCloseTest, ACloseRequestDismissesTheBox) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
+// A Win32 message box closes on Alt+F4; with no window manager nothing
+// else would close it.
+TEST_F(ConfigureCloseTest, AltF4DismissesTheBox) {
+  auto run = Start({"/c"});
+  ASSERT_NE(WaitForFocusedBox(), None);
+  PressKey(display_, "Alt_L");
+  TapKey(display_, "F4");
+  ReleaseKey(display_, "Alt_L");
+  EXPECT_TRUE(EndsWith(*run, 0));
+}
+
 TEST_F(ConfigureCloseTest, OtherKeysLeaveTheBoxOpen) {
   auto run = Start({"/c"});
   ASSERT_NE(WaitForFocusedBox(), None);

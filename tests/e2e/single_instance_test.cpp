@@ -1,6 +1,9 @@
 // A second start while another instance owns its top-level window ends at
 // once with status 0, whatever its arguments; a preview does not block.
+#include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "saver_test.h"
 
@@ -29,6 +32,39 @@ TEST_F(SingleInstanceTest, EveryStartDuringAFullScreenRunEndsAtOnce) {
   EXPECT_TRUE(first->Running()) << "a second start ended the first run";
   TapKey(display_, "a");
   EXPECT_TRUE(EndsWith(*first, 0));
+}
+
+// However many starts race, one runs and the others end at once with
+// status 0, so the key the user presses ends what is on the screen.
+TEST_F(SingleInstanceTest, StartsThatRaceLeaveOneRunThatOneKeyEnds) {
+  const int tries = 20;
+  const std::size_t starts = 8;
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    std::vector<std::unique_ptr<SaverProcess>> runs;
+    for (std::size_t i = 0; i < starts; ++i) {
+      runs.push_back(Start({"/s"}));
+    }
+    const auto running = [&] {
+      std::size_t count = 0;
+      for (const auto &run : runs) {
+        count += run->Running() ? 1 : 0;
+      }
+      return count;
+    };
+    ASSERT_NE(WaitForFullScreenRun(), None);
+    ASSERT_TRUE(WaitUntil([&] { return running() <= 1; }, Patience))
+        << running() << " runs are up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(running(), 1u);
+    TapKey(display_, "a");
+    for (const auto &run : runs) {
+      EXPECT_TRUE(EndsWith(*run, 0));
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FindTopLevel(display_, "Vorlantis") == None; }, Patience))
+        << "a saver window is left on the screen";
+  }
 }
 
 TEST_F(SingleInstanceTest, AStartWhileTheConfigureBoxIsOpenEndsAtOnce) {

@@ -1,4 +1,4 @@
-// Runs WinMain on the recording backend: a fresh world per test, a preview
+// Runs WinMain on the recording driver: a fresh world per test, a preview
 // host window that is always there, and helpers to read the call log.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace saver_test {
 
-// Handles the recording backend hands out in order: the preview host is
+// Handles the recording driver hands out in order: the preview host is
 // made first, so the saver's own window comes second.
 inline HWND Handle(std::uintptr_t number) {
   return reinterpret_cast<HWND>(number);

@@ -1,4 +1,4 @@
-// WinMain, WndProc and the loop on the recording backend: the start-up
+// WinMain, WndProc and the loop on the recording driver: the start-up
 // sequence, what ends a run and what does not, the modes, the single
 // instance, and the failures that end start-up early.
 #include <cstdio>
@@ -570,6 +570,55 @@ TEST_P(SingleInstanceTest, HiddenMarkerEndsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(EveryMode, SingleInstanceTest,
                          ::testing::Values("saver.scr /s", "saver.scr /p 1",
                                            "saver.scr /c", "saver.scr"));
+
+// Starts that race can miss each other's window; the guard then decides.
+// A full-screen run and a configure box take it, a preview only yields to
+// it, and a start that finds it held by another ends at once.
+using GuardTest = SaverFixture;
+
+// The world SetUp makes: the screen and the settings dialog's preview.
+void FreshWorld() {
+  recording::Reset();
+  recording::SetScreenSize(ScreenW, ScreenH);
+  recording::AddForeignWindow(152, 112, "Settings");
+}
+
+TEST_F(GuardTest, EachModeTakesOrReadsTheGuard) {
+  const struct {
+    const char *commandLine;
+    const char *takes;
+    const char *leaves;
+  } modes[] = {
+      {"saver.scr /s", "CreateMutexA", "OpenMutexA"},
+      {"saver.scr /c", "CreateMutexA", "OpenMutexA"},
+      {"saver.scr /p 1", "OpenMutexA", "CreateMutexA"},
+  };
+  for (const auto &mode : modes) {
+    SCOPED_TRACE(mode.commandLine);
+    FreshWorld();
+    recording::ScriptMessage(20, NULL, WM_KEYDOWN, 'A', 0);
+    recording::SetIdleBudget(200);
+    EXPECT_EQ(RunSaver(mode.commandLine), 0);
+    EXPECT_EQ(recording::LogOf(mode.takes),
+              std::vector<std::string>{std::string(mode.takes) +
+                                       " \"Vorlantis.Run\""});
+    EXPECT_EQ(recording::CountOf(mode.leaves), 0u);
+  }
+}
+
+TEST_F(GuardTest, AGuardHeldElsewhereEndsEveryStartAtOnce) {
+  for (const char *commandLine :
+       {"saver.scr /s", "saver.scr /c", "saver.scr /p 1", "saver.scr"}) {
+    SCOPED_TRACE(commandLine);
+    FreshWorld();
+    recording::HoldGuard("Vorlantis.Run");
+    EXPECT_EQ(RunSaver(commandLine), 0);
+    EXPECT_TRUE(recording::MessageBoxes().empty());
+    EXPECT_EQ(recording::CountOf("ShowWindow"), 0u);
+    EXPECT_EQ(recording::CountOf("SetParent"), 0u);
+    ExpectNoRun();
+  }
+}
 
 using FailedWindowTest = SaverFixture;
 

@@ -1,4 +1,4 @@
-// A renderer bound to a window of the recording backend, with helpers to
+// A renderer bound to a window of the recording driver, with helpers to
 // put a step into an exactly known state.
 #pragma once
 

@@ -96,6 +96,16 @@ poll_until_found() {
   fail "$failure within ${limit}s"
 }
 
+# Waits up to $2 seconds for no visible window titled $1.
+poll_until_gone() {
+  local waited=0
+  while [ -n "$(visible_x_window "$1")" ]; do
+    [ "$waited" -ge $(($2 * 10)) ] && fail "a window titled $1 is left"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 visible_x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 
 # The X window id of the first window whose name is exactly $1, waiting up
@@ -271,6 +281,43 @@ second_start() {
   expect_exit "$first" 30 0
 }
 
+# However many starts race, one runs and the rest end at once with status
+# 0; one key then ends the one on the screen.
+racing_starts() {
+  local attempt pid running pids
+  for attempt in 1 2 3 4 5; do
+    pids=()
+    for _ in 1 2 3 4; do
+      start_saver /s
+      pids+=("$saver_pid")
+    done
+    wait_for_x_window Vorlantis 60
+    local waited=0
+    while :; do
+      running=()
+      for pid in "${pids[@]}"; do
+        kill -0 "$pid" 2>/dev/null && running+=("$pid")
+      done
+      [ "${#running[@]}" -le 1 ] && break
+      [ "$waited" -ge 600 ] && fail "try $attempt: ${#running[@]} runs still up after 60s"
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    [ "${#running[@]}" -eq 1 ] || fail "try $attempt: no run is left"
+    for pid in "${pids[@]}"; do
+      [ "$pid" = "${running[0]}" ] && continue
+      wait "$pid"
+      exit_status=$?
+      [ "$exit_status" -eq 0 ] || fail "try $attempt: a losing start ended with $exit_status"
+    done
+    press_key_on "$x_window" "${running[0]}"
+    expect_exit "${running[0]}" 30 0
+    log "try $attempt: one run, ended by one key"
+    # The window goes with its process; the next try must not find it.
+    poll_until_gone Vorlantis 10
+  done
+}
+
 expect_box_text() {
   local text
   text=$(host_says box-text "About Ombrix")
@@ -398,7 +445,7 @@ case "$command" in
 setup) setup ;;
 teardown) teardown_quietly ;;
 unit) unit "$@" ;;
-fullscreen_slash_s | fullscreen_no_argument | second_start | configure | \
+fullscreen_slash_s | fullscreen_no_argument | second_start | racing_starts | configure | \
   configure_with_handle | preview | preview_vanishing | preview_not_a_window | dpi_scaled)
   "$command"
   ;;

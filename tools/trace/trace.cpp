@@ -1,4 +1,4 @@
-// vorlantis-trace: runs the pattern renderer on the recording backend and
+// vorlantis-trace: runs the pattern renderer on the recording driver and
 // prints what it does, one line per event, so that runs can be compared and
 // recomputed outside the program.
 #include <cinttypes>

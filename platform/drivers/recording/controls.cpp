@@ -71,6 +71,8 @@ void DestroyFromOutside(HWND window) {
   }
 }
 
+void HoldGuard(const std::string &name) { State.guards.push_back(name); }
+
 void SetCreateWindowFails(bool fails) { State.createFails = fails; }
 
 void SetDrawing(bool enabled) {

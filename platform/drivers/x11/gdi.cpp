@@ -143,11 +143,17 @@ int ReleaseDC(core::NativeWindow, HDC dc) {
 }
 
 bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color) {
+  if (dc == NULL) {
+    return false;
+  }
   Fill(dc, color, x, y, width, height);
   return true;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  if (dc == NULL) {
+    return 0xFFFFFFFF;
+  }
   if (dc->color != color) {
     XSetForeground(State.display, dc->gc, ToPixel(dc, color));
     dc->color = color;

@@ -1,11 +1,14 @@
 // The session guard over X: a selection owned on the display. The server
 // answers one client at a time while it is grabbed, so asking for the owner
 // and taking the selection are one step, and the selection goes when the
-// connection closes, however the process ends.
+// connection closes, however the process ends. The core's session marker
+// is held beside it, so a Wayland run on the same session sees this one and
+// the other way round.
 #include <X11/Xlib.h>
 
 #include <string>
 
+#include "marker.h"
 #include "x11_driver.h"
 
 namespace x11 {
@@ -35,6 +38,9 @@ bool ClaimGuard(const char *name) {
   if (display == nullptr) {
     return true;
   }
+  if (!core::ClaimSessionMarker(name)) {
+    return false;
+  }
   const Atom selection = GuardSelection(name);
   const Window owner = GuardOwnerWindow();
   XGrabServer(display);
@@ -50,7 +56,8 @@ bool ClaimGuard(const char *name) {
 bool GuardHeld(const char *name) {
   Display *display = State.display;
   return display != nullptr &&
-         XGetSelectionOwner(display, GuardSelection(name)) != None;
+         (XGetSelectionOwner(display, GuardSelection(name)) != None ||
+          core::SessionMarkerHeld(name));
 }
 
 } // namespace x11

@@ -36,6 +36,10 @@ void SetClientSize(HWND window, int width, int height);
 // WM_DESTROY (through their window procedures) and stop being windows.
 void DestroyFromOutside(HWND window);
 
+// Another process of the session holds the guard of this name, as a
+// full-screen run elsewhere would.
+void HoldGuard(const std::string &name);
+
 // Make the next CreateWindowExA calls fail (return NULL).
 void SetCreateWindowFails(bool fails);
 

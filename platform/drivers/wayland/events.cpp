@@ -1,0 +1,283 @@
+// Wayland events become the core's input: keys by keysym through the
+// compositor's keymap, buttons, the wheel, motion, and the pointer's enter
+// as the move Win32 sends a window that appears under it. PumpEvents also
+// holds the pace at which points are drawn.
+#include <errno.h>
+#include <linux/input-event-codes.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "wayland_driver.h"
+
+namespace wayland {
+
+namespace {
+
+// An X11 pass draws a point and asks the server once, which holds a
+// pattern of 200000 points to about a second; a Wayland pass costs far
+// less. Points are drawn at most this many to a slice of time, and a pass
+// that finds the slice's budget spent waits on the connection for the rest
+// of the slice, so input still wakes it at once.
+const long long PaceSliceNs = 4000000LL;
+const int PointsPerSlice = 800;
+
+// The wait a pass makes for the pace: none while the slice has points
+// left, the rest of the slice once it has none.
+long long PaceWait() {
+  const long long now = MonotonicNs();
+  if (now >= State.sliceEnd) {
+    State.sliceEnd = now + PaceSliceNs;
+    State.slicePoints = 0;
+    return 0;
+  }
+  return State.slicePoints < PointsPerSlice ? 0 : State.sliceEnd - now;
+}
+
+POINT ScreenPointer() {
+  POINT point = {State.pointerX, State.pointerY};
+  return point;
+}
+
+int ScaleOf(const Window *window) {
+  return window != nullptr && window->presence != nullptr
+             ? window->presence->scale
+             : 1;
+}
+
+void ReadPointerSpot(wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
+  const int scale =
+      IsBoxSurface(surface) ? 1 : ScaleOf(WindowOfSurface(surface));
+  State.pointerX = static_cast<int>(std::floor(wl_fixed_to_double(x) * scale));
+  State.pointerY = static_cast<int>(std::floor(wl_fixed_to_double(y) * scale));
+}
+
+core::PointerEvent PointerAt(const Window &window, std::uint32_t time) {
+  core::PointerEvent pointer = {};
+  pointer.window = window.id;
+  pointer.keys = MouseKeys();
+  pointer.x = State.pointerX;
+  pointer.y = State.pointerY;
+  pointer.screen = ScreenPointer();
+  pointer.time = time;
+  return pointer;
+}
+
+// ---- The keyboard ----
+
+void KeyboardKeymap(void *, wl_keyboard *, std::uint32_t format, int fd,
+                    std::uint32_t size) {
+  if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    LoadKeymap(fd, size);
+  }
+  close(fd);
+}
+
+void KeyboardEnter(void *, wl_keyboard *, std::uint32_t, wl_surface *surface,
+                   wl_array *) {
+  State.keyboardFocus = surface;
+}
+
+void KeyboardLeave(void *, wl_keyboard *, std::uint32_t, wl_surface *surface) {
+  if (State.keyboardFocus == surface || surface == nullptr) {
+    State.keyboardFocus = nullptr;
+  }
+}
+
+// The keysym ignores the modifiers, as the X11 driver's does; whether Alt
+// is held is the modifier state from before this key, as X reports it.
+void KeyboardKey(void *, wl_keyboard *, std::uint32_t, std::uint32_t time,
+                 std::uint32_t key, std::uint32_t state) {
+  const std::uint32_t keycode = key + 8;
+  const bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  if (IsBoxSurface(State.keyboardFocus)) {
+    BoxKey(PlainKeysym(keycode), pressed);
+    return;
+  }
+  const Window *window = WindowOfSurface(State.keyboardFocus);
+  if (window == nullptr || !core::IsOwnWindow(window->id)) {
+    return;
+  }
+  core::KeyEvent event = {};
+  event.window = window->id;
+  event.keysym = PlainKeysym(keycode);
+  event.pressed = pressed;
+  event.altHeld = ModifierActive(XKB_MOD_NAME_ALT);
+  event.scanCode = keycode;
+  event.time = time;
+  event.pointer = ScreenPointer();
+  core::QueueKey(event);
+}
+
+void KeyboardModifiers(void *, wl_keyboard *, std::uint32_t,
+                       std::uint32_t depressed, std::uint32_t latched,
+                       std::uint32_t locked, std::uint32_t group) {
+  if (State.keyState != nullptr) {
+    xkb_state_update_mask(State.keyState, depressed, latched, locked, 0, 0,
+                          group);
+  }
+}
+
+void KeyboardRepeat(void *, wl_keyboard *, std::int32_t, std::int32_t) {}
+
+// ---- The pointer ----
+
+// The first enter after a show is the window appearing under the pointer;
+// a later one is the pointer coming back, a move like any other.
+void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
+                  wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
+  State.pointerFocus = surface;
+  State.pointerSerial = serial;
+  ApplyCursor();
+  ReadPointerSpot(surface, x, y);
+  if (IsBoxSurface(surface)) {
+    BoxPointer(State.pointerX, State.pointerY);
+    return;
+  }
+  Window *window = WindowOfSurface(surface);
+  if (window == nullptr || window->presence == nullptr ||
+      !core::IsOwnWindow(window->id)) {
+    return;
+  }
+  const core::PointerEvent event = PointerAt(*window, 0);
+  if (!window->presence->pointerSeen) {
+    window->presence->pointerSeen = true;
+    core::QueueAppearance(event);
+  } else {
+    core::QueueMotion(event);
+  }
+}
+
+void PointerLeave(void *, wl_pointer *, std::uint32_t, wl_surface *surface) {
+  if (State.pointerFocus == surface || surface == nullptr) {
+    State.pointerFocus = nullptr;
+  }
+}
+
+void PointerMotion(void *, wl_pointer *, std::uint32_t time, wl_fixed_t x,
+                   wl_fixed_t y) {
+  ReadPointerSpot(State.pointerFocus, x, y);
+  if (IsBoxSurface(State.pointerFocus)) {
+    BoxPointer(State.pointerX, State.pointerY);
+    return;
+  }
+  const Window *window = WindowOfSurface(State.pointerFocus);
+  if (window != nullptr && core::IsOwnWindow(window->id)) {
+    core::QueueMotion(PointerAt(*window, time));
+  }
+}
+
+// Linux's button codes in X's numbering, as the X11 driver sees them.
+int XButton(std::uint32_t button) {
+  switch (button) {
+  case BTN_LEFT:
+    return 1;
+  case BTN_MIDDLE:
+    return 2;
+  case BTN_RIGHT:
+    return 3;
+  case BTN_SIDE:
+    return 8;
+  case BTN_EXTRA:
+    return 9;
+  default:
+    return 0;
+  }
+}
+
+void PointerButton(void *, wl_pointer *, std::uint32_t, std::uint32_t time,
+                   std::uint32_t code, std::uint32_t state) {
+  const int button = XButton(code);
+  const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  if (button != 0 && button < 32) {
+    const unsigned bit = 1u << button;
+    State.buttons = pressed ? State.buttons | bit : State.buttons & ~bit;
+  }
+  if (IsBoxSurface(State.pointerFocus)) {
+    BoxButton(button, pressed);
+    return;
+  }
+  const Window *window = WindowOfSurface(State.pointerFocus);
+  if (window == nullptr || button == 0 || !core::IsOwnWindow(window->id)) {
+    return;
+  }
+  core::PointerEvent event = PointerAt(*window, time);
+  event.button = button;
+  event.pressed = pressed;
+  core::QueueButton(event);
+}
+
+// X reports each notch of the wheel as a press of button 4 (up) or 5.
+void PointerAxis(void *, wl_pointer *, std::uint32_t time, std::uint32_t axis,
+                 wl_fixed_t value) {
+  const int steps = State.wheelSteps != 0 ? std::abs(State.wheelSteps) : 1;
+  State.wheelSteps = 0;
+  const Window *window = WindowOfSurface(State.pointerFocus);
+  if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || value == 0 ||
+      window == nullptr || !core::IsOwnWindow(window->id)) {
+    return;
+  }
+  core::PointerEvent event = PointerAt(*window, time);
+  event.button = value < 0 ? 4 : 5;
+  event.pressed = true;
+  for (int i = 0; i < steps; ++i) {
+    core::QueueButton(event);
+  }
+}
+
+void PointerFrame(void *, wl_pointer *) {}
+void PointerAxisSource(void *, wl_pointer *, std::uint32_t) {}
+void PointerAxisStop(void *, wl_pointer *, std::uint32_t, std::uint32_t) {}
+
+void PointerAxisDiscrete(void *, wl_pointer *, std::uint32_t axis,
+                         std::int32_t discrete) {
+  if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) {
+    State.wheelSteps = discrete;
+  }
+}
+
+wl_keyboard_listener MakeKeyboardListener() {
+  wl_keyboard_listener listener = {};
+  listener.keymap = KeyboardKeymap;
+  listener.enter = KeyboardEnter;
+  listener.leave = KeyboardLeave;
+  listener.key = KeyboardKey;
+  listener.modifiers = KeyboardModifiers;
+  listener.repeat_info = KeyboardRepeat;
+  return listener;
+}
+
+wl_pointer_listener MakePointerListener() {
+  wl_pointer_listener listener = {};
+  listener.enter = PointerEnter;
+  listener.leave = PointerLeave;
+  listener.motion = PointerMotion;
+  listener.button = PointerButton;
+  listener.axis = PointerAxis;
+  listener.frame = PointerFrame;
+  listener.axis_source = PointerAxisSource;
+  listener.axis_stop = PointerAxisStop;
+  listener.axis_discrete = PointerAxisDiscrete;
+  return listener;
+}
+
+} // namespace
+
+const wl_keyboard_listener KeyboardListener = MakeKeyboardListener();
+const wl_pointer_listener PointerListener = MakePointerListener();
+
+// Sends what was drawn once the compositor can take a frame, and reads
+// what waits, without blocking while points are left in the pace's slice.
+void PumpEvents() {
+  if (State.display == nullptr) {
+    return;
+  }
+  Wait(PaceWait());
+  CommitFrames();
+  if (wl_display_flush(State.display) < 0 && errno != EAGAIN) {
+    Lost();
+  }
+}
+
+} // namespace wayland

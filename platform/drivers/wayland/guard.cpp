@@ -1,0 +1,13 @@
+// The session guard on Wayland: no client sees another's windows, so the
+// guard is the core's session marker, held for each display the session
+// names, the X display of its XWayland included.
+#include "marker.h"
+#include "wayland_driver.h"
+
+namespace wayland {
+
+bool ClaimGuard(const char *name) { return core::ClaimSessionMarker(name); }
+
+bool GuardHeld(const char *name) { return core::SessionMarkerHeld(name); }
+
+} // namespace wayland

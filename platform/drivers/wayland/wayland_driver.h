@@ -1,0 +1,205 @@
+// The Wayland driver's state, in one record, and what its files share. Only
+// the Wayland driver's own sources include it.
+#pragma once
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "wayland.h"
+
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+
+namespace wayland {
+
+// A wl_shm buffer in a memory file, mapped for us to write: XRGB8888 rows.
+struct Buffer {
+  int fd = -1;                   // the memory file; -1: no buffer
+  std::uint32_t *data = nullptr; // the mapping, `width` pixels a row
+  std::size_t size = 0;          // bytes mapped
+  int width = 0;                 // in device pixels
+  int height = 0;
+  wl_buffer *buffer = nullptr; // the compositor's name for it
+};
+
+// Where a device context draws: shared with the contexts, so that one that
+// outlives its window draws nowhere rather than into freed memory.
+struct Canvas {
+  std::uint32_t *pixels = nullptr; // the buffer's rows; null: nowhere
+  int stride = 0;                  // pixels from one row to the next
+  int width = 0;                   // the window's size within the buffer
+  int height = 0;
+  // What changed since the last commit, in buffer pixels; empty while
+  // right <= left.
+  int damageLeft = 0;
+  int damageTop = 0;
+  int damageRight = 0;
+  int damageBottom = 0;
+};
+
+// What a shown top-level window has on the compositor: made on show,
+// dropped on hide, so each show starts from a fresh surface and role.
+struct Presence {
+  wl_surface *surface = nullptr;
+  zwlr_layer_surface_v1 *layer = nullptr; // the full-screen run's role...
+  xdg_surface *xdgSurface = nullptr;      // ...or an xdg_toplevel's
+  xdg_toplevel *toplevel = nullptr;
+  wl_callback *frame = nullptr; // a frame asked for and not yet done
+  bool fullScreen = false;      // covers the output and takes the input
+  int scale = 1;                // buffer pixels per surface unit
+  int askedWidth = 0;           // the last configure's size, surface units
+  int askedHeight = 0;
+  bool configured = false;  // a configure with a final size was acked
+  bool mapped = false;      // a buffer is committed
+  bool pointerSeen = false; // the pointer has entered since the show
+};
+
+// A window the program made: the core knows it by `id`.
+struct Window {
+  core::NativeWindow id = 0;
+  core::NativeWindow parent = 0; // 0: top level
+  std::string className;
+  std::string title;
+  int width = 0; // the Win32 client size, in device pixels
+  int height = 0;
+  bool popup = false;
+  Buffer buffer;                      // what it shows; black when made
+  std::shared_ptr<Canvas> canvas;     // the drawable part of `buffer`
+  std::unique_ptr<Presence> presence; // null while hidden or a child
+};
+
+// One output as the compositor describes it.
+struct Output {
+  wl_output *output = nullptr;
+  std::uint32_t name = 0; // the registry's global name
+  int width = 0;          // the current mode, in device pixels, as shown
+  int height = 0;
+  int modeWidth = 0; // the current mode before the output's transform
+  int modeHeight = 0;
+  int transform = 0;
+  int scale = 1;
+};
+
+struct Box; // the open message box (message_box.cpp)
+
+struct WaylandState {
+  wl_display *display = nullptr; // the one connection; null until made
+  wl_registry *registry = nullptr;
+  wl_compositor *compositor = nullptr;
+  std::uint32_t compositorVersion = 0; // 4 and up has damage_buffer
+  wl_shm *shm = nullptr;
+  wl_seat *seat = nullptr;
+  wl_keyboard *keyboard = nullptr; // while the seat has one
+  wl_pointer *pointer = nullptr;   // while the seat has one
+  xdg_wm_base *wmBase = nullptr;
+  zwlr_layer_shell_v1 *layerShell = nullptr; // null where not offered
+  std::vector<Output> outputs;               // the first stands for the screen
+
+  xkb_context *xkb = nullptr;
+  xkb_keymap *keymap = nullptr;  // the compositor's, once it sent one
+  xkb_state *keyState = nullptr; // the modifiers as last reported
+
+  std::vector<std::unique_ptr<Window>> windows; // in the order made
+  core::NativeWindow nextId = 2; // 1 is the desktop; ids are never reused
+
+  wl_surface *keyboardFocus = nullptr; // ours, or null
+  wl_surface *pointerFocus = nullptr;  // ours, or null
+  std::uint32_t pointerSerial = 0;     // the last enter's, for set_cursor
+  int pointerX = 0;                    // in the focused surface, device px
+  int pointerY = 0;
+  unsigned buttons = 0; // held, bit n for X button n
+  int wheelSteps = 0;   // notches of the axis event to come
+
+  // The pace: points drawn in the current slice of time and its end.
+  long long sliceEnd = 0; // CLOCK_MONOTONIC, nanoseconds
+  int slicePoints = 0;
+
+  Box *box = nullptr; // the message box while one is open
+};
+
+extern WaylandState State;
+
+// The desktop: the parent SetParent names for a top-level window.
+constexpr core::NativeWindow DesktopId = 1;
+
+// Ends the process with status 1 and one line: the compositor is gone.
+[[noreturn]] void Lost();
+// Sends what is queued, reads what arrives within `timeoutNs` (negative:
+// until something does) and dispatches it; never returns on a lost
+// connection.
+void Wait(long long timeoutNs);
+// A round trip; never returns on a lost connection.
+void Roundtrip();
+// The output that stands for the screen, or null without one.
+Output *PrimaryOutput();
+long long MonotonicNs();
+
+// Windows, by id or by their surface; null for none of ours.
+Window *FindWindowRecord(core::NativeWindow id);
+Window *WindowOfSurface(wl_surface *surface);
+// Commits what changed in each shown window the compositor can take a
+// frame of.
+void CommitFrames();
+// Makes `buffer` a black buffer of this size; false when memory fails.
+bool MakeBuffer(Buffer &buffer, int width, int height);
+void FreeBuffer(Buffer &buffer);
+// Points the window's canvas at its buffer, within the Win32 size.
+void FitCanvas(Window &window);
+// Gives the window a buffer of the size its presence was configured to,
+// keeping what was drawn, and marks it all changed.
+void ResizeBuffer(Window &window, int width, int height);
+
+// Win32's mouse-key flags: the buttons held and Shift and Control.
+WPARAM MouseKeys();
+// The cursor over our surface hidden, when the core hides it.
+void ApplyCursor();
+// A keymap in the compositor's format 1, from its file.
+void LoadKeymap(int fd, std::uint32_t size);
+// The keysym of a key with no modifier and the first layout, as X11's
+// XLookupKeysym(event, 0) gives it.
+std::uint32_t PlainKeysym(std::uint32_t keycode);
+bool ModifierActive(const char *name);
+void BindSeatInput(std::uint32_t capabilities);
+// What the keyboard and the pointer tell us (events.cpp).
+extern const wl_keyboard_listener KeyboardListener;
+extern const wl_pointer_listener PointerListener;
+
+// The message box's share of the input (message_box.cpp).
+bool IsBoxSurface(wl_surface *surface);
+void BoxKey(std::uint32_t keysym, bool pressed);
+void BoxPointer(int x, int y);
+void BoxButton(int button, bool pressed);
+
+// The driver's entries, by file.
+bool Open();
+void ScreenSize(int *width, int *height);
+core::NativeWindow CreateWindow(const core::WindowSpec &spec);
+void DestroyWindow(core::NativeWindow window);
+bool WindowExists(core::NativeWindow window);
+bool ShowWindow(core::NativeWindow window, bool show, bool takeInput);
+core::NativeWindow SetParent(core::NativeWindow child,
+                             core::NativeWindow parent);
+core::NativeWindow FindWindow(const char *className, const char *title);
+bool ClientSize(core::NativeWindow window, int *width, int *height);
+void PumpEvents();
+void ShowPointer(bool shown);
+HDC GetDC(core::NativeWindow window);
+int ReleaseDC(core::NativeWindow window, HDC dc);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color);
+int MessageBox(core::NativeWindow owner, const char *text, const char *caption,
+               UINT flags);
+bool ClaimGuard(const char *name);
+bool GuardHeld(const char *name);
+
+} // namespace wayland
