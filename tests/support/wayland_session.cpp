@@ -183,8 +183,7 @@ bool WaylandSession::StartCompositor() {
                  "--width=" + std::to_string(options_.width / options_.scale),
                  "--height=" + std::to_string(options_.height / options_.scale),
                  "--scale=" + std::to_string(options_.scale), "--idle-time=0",
-                 "--shell=" + options_.westonShell,
-                 "--config=" + configPath_});
+                 "--shell=" + options_.westonShell, "--config=" + configPath_});
   }
   std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                           "HOME=" + home_,

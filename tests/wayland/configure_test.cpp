@@ -24,14 +24,15 @@ protected:
   BoxNode FindBox() {
     BoxNode node;
     const std::string tree = session_->SwayMessage({"-t", "get_tree"});
-    const size_t name = tree.find("\"name\": \"" + std::string(BoxTitle) + "\"");
+    const size_t name =
+        tree.find("\"name\": \"" + std::string(BoxTitle) + "\"");
     if (name == std::string::npos) {
       return node;
     }
-    // A node's own fields run from its id to its list of children, with
-    // its name among them.
+    // A window's node has no children, so its fields run from its id to
+    // the next node's.
     const size_t begin = tree.rfind("\"id\":", name);
-    const size_t end = tree.find("\"nodes\":", name);
+    const size_t end = tree.find("\"id\":", name);
     if (begin == std::string::npos) {
       return node;
     }
@@ -50,16 +51,24 @@ protected:
     return node;
   }
 
-  // The box once sway shows it with the keyboard focus.
+  // The box once sway shows it with the keyboard focus and it has drawn
+  // more than one colour (text and a button on a face).
   BoxNode WaitForFocusedBox() {
     BoxNode node;
     WaitUntil(
         [&] {
           node = FindBox();
-          return node.found && node.focused && node.place.width > 0;
+          return node.found && node.focused && node.place.width > 0 &&
+                 Drawn(node.place);
         },
         Patience);
     return node;
+  }
+
+  bool Drawn(const Box &place) {
+    const Picture picture(display_);
+    const unsigned long face = picture.At(place.x + 2, place.y + 2);
+    return place.width * place.height - picture.CountOf(face, place) > 100;
   }
 
   // The OK button: on the box's vertical centre line, the first stretch up
@@ -70,7 +79,7 @@ protected:
     const int bottom = box.y + box.height - 3;
     const unsigned long face = picture.At(x, bottom);
     int lowest = -1;
-    for (int row = bottom; row > box.y + box.height / 2; --row) {
+    for (int row = bottom; row > box.y + 2; --row) {
       const bool differs = picture.At(x, row) != face;
       if (differs && lowest < 0) {
         lowest = row;
@@ -106,14 +115,7 @@ TEST_P(ConfigureTest, ShowsTheBoxAsANativeWindowAndAKeyDismissesIt) {
   ASSERT_TRUE(box.found) << "no window titled " << BoxTitle;
   ASSERT_TRUE(box.focused) << "the box does not have the focus";
   EXPECT_TRUE(box.native) << "the box is not an xdg_toplevel";
-  // Text and a button on a face: more than one colour, in more than a few
-  // pixels.
-  const Picture picture(display_);
-  const unsigned long face = picture.At(box.place.x + 2, box.place.y + 2);
-  EXPECT_GT(box.place.width * box.place.height -
-                picture.CountOf(face, box.place),
-            100)
-      << "the box is blank";
+  EXPECT_TRUE(Drawn(box.place)) << "the box is blank";
   Key(GetParam().key);
   EXPECT_TRUE(EndsWith(*run, 0));
 }

@@ -29,9 +29,9 @@ struct PreviewCase : support::NamedCase {
   const char *line;
 };
 
-class PreviewInWaylandTest
-    : public WaylandTest,
-      public ::testing::WithParamInterface<PreviewCase> {};
+class PreviewInWaylandTest : public WaylandTest,
+                             public ::testing::WithParamInterface<PreviewCase> {
+};
 
 // The handle is an X window id, so the Wayland session cannot serve it.
 TEST_P(PreviewInWaylandTest, EndsWithStatusOneAndSaysWhichDisplay) {
@@ -39,16 +39,14 @@ TEST_P(PreviewInWaylandTest, EndsWithStatusOneAndSaysWhichDisplay) {
   auto run = Start({"/p", "12345"}, GetParam().display);
   EXPECT_TRUE(EndsWith(*run, 1));
   EXPECT_EQ(run->ErrorOutput(), GetParam().line);
-  EXPECT_EQ(Picture(display_).StillShowing(beneath),
-            beneath.Lit())
+  EXPECT_EQ(Picture(display_).StillShowing(beneath), beneath.Lit())
       << "the preview drew on the Wayland output";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, PreviewInWaylandTest,
     ::testing::Values(
-        PreviewCase{"NoDisplay",
-                    std::nullopt,
+        PreviewCase{"NoDisplay", std::nullopt,
                     "vorlantis: cannot open display (DISPLAY is not set)\n"},
         PreviewCase{"DisplayThatIsNotThere", std::string(":999"),
                     "vorlantis: cannot open display \":999\"\n"}),

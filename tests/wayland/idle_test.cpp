@@ -15,8 +15,8 @@ using IdleManagerTest = WaylandTest;
 TEST_F(IdleManagerTest, SwayidleStartsTheSaverAfterTheTimeoutAndAKeyEndsIt) {
   StartWitness();
   const std::string statusFile = session_->UserDir() + "/saver-status";
-  const std::string command = std::string(VORLANTIS_BINARY) +
-                              " /s; echo $? >> " + statusFile;
+  const std::string command =
+      std::string(VORLANTIS_BINARY) + " /s; echo $? >> " + statusFile;
   before_ = std::make_unique<Picture>(display_);
   auto idle = session_->Run("swayidle", {"-w", "timeout", "2", command});
   ASSERT_TRUE(idle->Started());
@@ -24,8 +24,8 @@ TEST_F(IdleManagerTest, SwayidleStartsTheSaverAfterTheTimeoutAndAKeyEndsIt) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_GT(Picture(display_).StillShowing(*before_), 0)
       << "the saver started before the seat was idle for two seconds";
-  ASSERT_TRUE(WaitForCover()) << "swayidle never started a covering run: "
-                              << idle->ErrorOutput();
+  ASSERT_TRUE(WaitForCover())
+      << "swayidle never started a covering run: " << idle->ErrorOutput();
   std::this_thread::sleep_for(Settle);
   Key("a");
   std::string status;

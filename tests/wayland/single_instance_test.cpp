@@ -35,8 +35,8 @@ TEST_F(SingleInstanceTest, EveryStartDuringAFullScreenRunEndsAtOnce) {
 TEST_F(SingleInstanceTest, TwoStartsAtOnceLeaveOneRun) {
   auto one = Start({"/s"});
   auto other = Start({"/s"});
-  ASSERT_TRUE(WaitUntil([&] { return !one->Running() || !other->Running(); },
-                        Patience))
+  ASSERT_TRUE(
+      WaitUntil([&] { return !one->Running() || !other->Running(); }, Patience))
       << "both starts kept running";
   SaverProcess &ended = one->Running() ? *other : *one;
   SaverProcess &left = one->Running() ? *one : *other;
@@ -102,8 +102,8 @@ TEST_F(SingleInstanceTest, AKilledRunLeavesNothingThatBlocksTheNextStart) {
   ASSERT_TRUE(WaitForFullScreenRun(*first));
   first->Signal(SIGKILL);
   ASSERT_TRUE(first->WaitForExit(Patience));
-  ASSERT_TRUE(WaitUntil([&] { return Picture(display_).StillShowing(*before_) > 0; },
-                        Patience))
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Picture(display_).StillShowing(*before_) > 0; }, Patience))
       << "the output never showed what was beneath again";
   auto next = Start({"/s"});
   EXPECT_TRUE(WaitForFullScreenRun(*next))

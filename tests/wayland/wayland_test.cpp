@@ -212,7 +212,9 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
   for (size_t i = witnessMark_; i < lines.size(); ++i) {
     const std::string &line = lines[i];
     const bool leaving = line == "keyboard leave" || line == "pointer leave";
-    if (line == "keyboard enter") {
+    // Whichever focus comes back first (sway gives the keyboard first,
+    // weston the pointer), the saver's surface has gone.
+    if (line == "keyboard enter" || line.rfind("pointer enter", 0) == 0) {
       refocused = true;
     }
     const bool allowedAfter =

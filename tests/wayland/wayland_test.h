@@ -97,10 +97,10 @@ protected:
   // The same for a run the test did not start itself.
   bool WaitForCover();
 
-  // Between the mark and the saver's end the witness heard nothing but
-  // losing the focus; after it, nothing but getting the focus back and the
-  // release of what ended the run. A press, a move or a wheel turn that
-  // reached it at any time is a fault.
+  // Between the mark and the saver's end (the witness getting a focus
+  // back) it heard nothing but losing the focus; after it, nothing but
+  // getting the focus back and the release of what ended the run. A press, a
+  // move or a wheel turn that reached it at any time is a fault.
   ::testing::AssertionResult NothingReachedTheWitness() const;
 
   void Key(const char *keysymName) { e2e::TapKey(display_, keysymName); }

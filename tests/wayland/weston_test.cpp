@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, WestonTest,
     ::testing::Values(
         WestonCase{"Letter", [](Display *d) { e2e::TapKey(d, "a"); }},
-        WestonCase{"LeftClick", [](Display *d) { e2e::ClickButton(d, Button1); }},
+        WestonCase{"LeftClick",
+                   [](Display *d) { e2e::ClickButton(d, Button1); }},
         WestonCase{"ThirdMove",
                    [](Display *d) {
                      e2e::MovePointer(d, 100, 100);
