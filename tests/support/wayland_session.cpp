@@ -1,6 +1,7 @@
 #include "wayland_session.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -324,6 +325,14 @@ bool WaylandSession::WaitForCompositor() {
     failure_ = "the compositor never drew its output";
     return false;
   }
+  // The compositor learns where the pointer is only from a motion on its
+  // window (weston keeps its own at the corner until then), so it gets
+  // one, ending in the middle of the output.
+  XTestFakeMotionEvent(display, -1, 1, 1, CurrentTime);
+  XSync(display, False);
+  XTestFakeMotionEvent(display, -1, options_.width / 2, options_.height / 2,
+                       CurrentTime);
+  XSync(display, False);
   if (options_.bar) {
     const bool barShown = WaitFor(
         [display, this] {

@@ -168,6 +168,25 @@ void WaylandTest::StartWitness() {
   ASSERT_TRUE(WaitUntil(
       [&] { return Picture(display_).CountOf(WitnessGrey) > 1000; }, Patience))
       << "the witness is not on the screen";
+  // The pointer is known to be over the witness: weston may miss the
+  // session's first motions, and then it takes the tests' first move as
+  // the pointer arriving.
+  const auto pointerSeen = [&] {
+    for (const std::string &line : WitnessLines()) {
+      if (line.rfind("pointer ", 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int nudge = 0; nudge < 50 && !pointerSeen(); ++nudge) {
+    e2e::MovePointer(display_, options_.width / 2 + 1 - nudge % 2,
+                     options_.height / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(pointerSeen()) << "the pointer never reached the witness";
+  e2e::MovePointer(display_, options_.width / 2, options_.height / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   witnessMark_ = WitnessLines().size();
 }
 
