@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -235,6 +236,9 @@ void WaylandSession::WriteConfig() {
          << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n"
          << "default_border none\n"
          << "focus_follows_mouse no\n";
+  if (options_.floating) {
+    config << "for_window [app_id=\".*\"] floating enable\n";
+  }
   if (options_.bar) {
     config << "bar {\n  position top\n  height " << BarHeight << "\n"
            << "  colors {\n    background " << bar << "\n    statusline " << bar
@@ -439,6 +443,48 @@ WaylandSession::SwayMessage(const std::vector<std::string> &arguments) const {
     pclose(pipe);
   }
   return output;
+}
+
+SwayWindow WaylandSession::FindSwayWindow(const std::string &title) const {
+  SwayWindow window;
+  const std::string tree = SwayMessage({"-t", "get_tree"});
+  // The tree's JSON writes a slash as "\/".
+  std::string quoted;
+  for (const char c : title) {
+    quoted += c == '/' ? std::string("\\/") : std::string(1, c);
+  }
+  size_t name = tree.find("\"name\": \"" + quoted + "\"");
+  if (name == std::string::npos) {
+    name = tree.find("\"name\": \"" + title + "\"");
+  }
+  if (name == std::string::npos) {
+    return window;
+  }
+  // A window's node has no children, so its fields run from its id to the
+  // next node's.
+  const size_t begin = tree.rfind("\"id\":", name);
+  const size_t end = tree.find("\"id\":", name);
+  if (begin == std::string::npos) {
+    return window;
+  }
+  const std::string fields = tree.substr(begin, end - begin);
+  window.found = true;
+  window.focused = fields.find("\"focused\": true") != std::string::npos;
+  static const std::regex ShellPattern("\"shell\": \"([a-z_]+)\"");
+  static const std::regex RectPattern(
+      "\"rect\": \\{\\s*\"x\": (-?\\d+),\\s*\"y\": (-?\\d+),\\s*"
+      "\"width\": (\\d+),\\s*\"height\": (\\d+)");
+  std::smatch match;
+  if (std::regex_search(fields, match, ShellPattern)) {
+    window.shell = match[1];
+  }
+  if (std::regex_search(fields, match, RectPattern)) {
+    window.x = std::stoi(match[1]);
+    window.y = std::stoi(match[2]);
+    window.width = std::stoi(match[3]);
+    window.height = std::stoi(match[4]);
+  }
+  return window;
 }
 
 void WaylandSession::KillCompositor() {

@@ -34,6 +34,21 @@ struct SessionOptions {
   // weston's shell module; fullscreen-shell.so offers neither xdg-shell
   // nor layer-shell.
   std::string westonShell = "desktop-shell.so";
+  // Every window floats at the size it asks for, instead of filling a tile.
+  bool floating = false;
+};
+
+// What sway's tree says of one window.
+struct SwayWindow {
+  bool found = false;
+  bool focused = false;
+  // The protocol it came by: "xdg_shell" or "xwayland".
+  std::string shell;
+  // Its place in logical pixels, the output's origin at 0,0.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // The bar's background, 0xRRGGBB: a colour no pattern of points is made of.
@@ -82,6 +97,8 @@ public:
   bool Answers() const;
   // swaymsg's output for the message (sway only), empty on failure.
   std::string SwayMessage(const std::vector<std::string> &arguments) const;
+  // The first window of sway's tree with that title.
+  SwayWindow FindSwayWindow(const std::string &title) const;
   // Ends the compositor at once (SIGKILL) under whoever is connected.
   void KillCompositor();
 

@@ -1,7 +1,6 @@
 // The configure request under sway: the "About Ombrix" box is an ordinary
 // native window, and the keys, the OK button and closing it dismiss it.
 #include <ostream>
-#include <regex>
 #include <thread>
 
 #include "wayland_test.h"
@@ -22,32 +21,12 @@ struct BoxNode {
 class BoxTest : public WaylandTest {
 protected:
   BoxNode FindBox() {
+    const support::SwayWindow window = session_->FindSwayWindow(BoxTitle);
     BoxNode node;
-    const std::string tree = session_->SwayMessage({"-t", "get_tree"});
-    const size_t name =
-        tree.find("\"name\": \"" + std::string(BoxTitle) + "\"");
-    if (name == std::string::npos) {
-      return node;
-    }
-    // A window's node has no children, so its fields run from its id to
-    // the next node's.
-    const size_t begin = tree.rfind("\"id\":", name);
-    const size_t end = tree.find("\"id\":", name);
-    if (begin == std::string::npos) {
-      return node;
-    }
-    const std::string fields = tree.substr(begin, end - begin);
-    node.found = true;
-    node.focused = fields.find("\"focused\": true") != std::string::npos;
-    node.native = fields.find("\"shell\": \"xdg_shell\"") != std::string::npos;
-    std::smatch rect;
-    static const std::regex RectPattern(
-        "\"rect\": \\{\\s*\"x\": (-?\\d+),\\s*\"y\": (-?\\d+),\\s*"
-        "\"width\": (\\d+),\\s*\"height\": (\\d+)");
-    if (std::regex_search(fields, rect, RectPattern)) {
-      node.place = {std::stoi(rect[1]), std::stoi(rect[2]), std::stoi(rect[3]),
-                    std::stoi(rect[4])};
-    }
+    node.found = window.found;
+    node.focused = window.focused;
+    node.native = window.shell == "xdg_shell";
+    node.place = {window.x, window.y, window.width, window.height};
     return node;
   }
 
