@@ -112,6 +112,25 @@ StartUp SelectMode() {
   return StartUp::Run;
 }
 
+// Idle passes between a preview's looks at its window: one call to the
+// window system in a thousand passes costs the loop nothing it shows.
+constexpr std::int32_t WindowCheckPeriod = 1024;
+
+// A preview window whose owner ends without destroying it (under Wine, a
+// settings dialog that crashes or is killed) stops being a window without
+// our child window ever hearing WM_DESTROY, so a preview looks now and then
+// and ends once its window is gone.
+void EndIfPreviewWindowGone() {
+  if (Host.DrawingTarget == Host.SaverWindow ||
+      --Host.PassesToWindowCheck > 0) {
+    return;
+  }
+  Host.PassesToWindowCheck = WindowCheckPeriod;
+  if (!IsWindow(Host.DrawingTarget)) {
+    PostQuitMessage(0);
+  }
+}
+
 void RunLoop() {
   Host.Message = {};
   while (!RunPass()) {
@@ -122,6 +141,7 @@ void Run(int showCommand) {
   ShowWindow(Host.DrawingTarget, showCommand);
   ShowCursor(FALSE);
   Host.MouseMovesLeft = 2;
+  Host.PassesToWindowCheck = WindowCheckPeriod;
   StartSaver(Host.DrawingTarget, Host.ScreenWidth, Host.ScreenHeight);
   RunLoop();
   StopSaver();
@@ -137,6 +157,7 @@ bool RunPass() {
     DispatchMessageA(&Host.Message);
   } else {
     PlotNextPoint();
+    EndIfPreviewWindowGone();
   }
   return Host.Message.message == WM_QUIT;
 }

@@ -18,6 +18,9 @@ struct HostState {
   std::int32_t ScreenWidth = 0;  // the primary screen's width in pixels
   std::int32_t ScreenHeight = 0; // the primary screen's height in pixels
   MSG Message = {};              // the loop's latest message
+  // Idle passes left before a preview next asks whether its window is
+  // still there.
+  std::int32_t PassesToWindowCheck = 0;
 };
 
 extern HostState Host;

@@ -49,6 +49,7 @@ typedef HICON HCURSOR;
 typedef struct PlatformBrushTag *HBRUSH;
 typedef struct PlatformMenuTag *HMENU;
 typedef void *HGDIOBJ;
+typedef struct PlatformMonitorTag *HMONITOR;
 
 typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -85,6 +86,13 @@ typedef struct tagWNDCLASSA {
   LPCSTR lpszMenuName;
   LPCSTR lpszClassName;
 } WNDCLASSA;
+
+typedef struct tagMONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+} MONITORINFO, *LPMONITORINFO;
 
 typedef struct tagSYSTEMTIME {
   WORD wYear;
@@ -155,6 +163,9 @@ typedef struct tagSYSTEMTIME {
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+
 #define BLACK_BRUSH 4
 #define BLACKNESS ((DWORD)0x00000042)
 
@@ -182,6 +193,8 @@ HWND WINAPI SetParent(HWND child, HWND parent);
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR title);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 int WINAPI GetSystemMetrics(int index);
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);

@@ -39,12 +39,39 @@ void UseSurface(std::int32_t width, std::int32_t height) {
   Renderer.SphereLimit = static_cast<Real>(60 * width);
 }
 
+// With several monitors a daemon gives each a window of its own, which may
+// be smaller than the primary screen.
+bool CoversItsMonitor(std::int32_t width, std::int32_t height) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  const HMONITOR monitor =
+      MonitorFromWindow(Renderer.TargetWindow, MONITOR_DEFAULTTONEAREST);
+  if (monitor == NULL || !GetMonitorInfoA(monitor, &info)) {
+    return false;
+  }
+  return width >= info.rcMonitor.right - info.rcMonitor.left &&
+         height >= info.rcMonitor.bottom - info.rcMonitor.top;
+}
+
+// Hosts such as screen-saver daemons hand a preview a window over the whole
+// screen, or over the monitor it is on, which is owed the picture a
+// full-screen run draws; a smaller window is a settings dialog's little
+// preview.
+std::int32_t DetailFor(std::int32_t width, std::int32_t height) {
+  if (width <= 0 || height <= 0) {
+    return 16;
+  }
+  const bool coversScreen =
+      width >= Renderer.ScreenWidth && height >= Renderer.ScreenHeight;
+  return coversScreen || CoversItsMonitor(width, height) ? 64 : 16;
+}
+
 // A preview draws into whatever client area the system's preview window
 // has; a rectangle that cannot be read keeps the contents it came with.
 void TakePreviewSize(RECT client) {
   GetClientRect(Renderer.TargetWindow, &client);
   UseSurface(client.right - client.left, client.bottom - client.top);
-  Renderer.Detail = 16;
+  Renderer.Detail = DetailFor(Renderer.SurfaceWidth, Renderer.SurfaceHeight);
 }
 
 // Settings dialogs start a preview before their preview area has its final
@@ -122,6 +149,8 @@ void StepAndPlot() {
 void StartSaver(HWND window, std::int32_t width, std::int32_t height) {
   Renderer.TargetWindow = window;
   SeedRandom(MillisecondsOfDay());
+  Renderer.ScreenWidth = width;
+  Renderer.ScreenHeight = height;
   UseSurface(width, height);
   Renderer.PointCount = 0;
   Renderer.Detail = 64;

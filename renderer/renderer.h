@@ -26,7 +26,9 @@ struct RendererState {
   std::int32_t SurfaceHeight = 0; // height of the drawing area in pixels
   std::int32_t CenterX = 0;       // SurfaceWidth / 2, truncated
   std::int32_t CenterY = 0;       // SurfaceHeight / 2, truncated
-  std::int32_t Detail = 0;        // 64 full screen, 16 in preview
+  std::int32_t ScreenWidth = 0;   // the screen width StartSaver was handed
+  std::int32_t ScreenHeight = 0;  // the screen height StartSaver was handed
+  std::int32_t Detail = 0;        // 64 on the whole screen, 16 in preview
   Real Zoom = 0;                  // Detail / 8
   std::int32_t PointCount = 0;    // steps taken in the current pattern
   std::uint8_t Red = 0;           // pen channel, wrapping modulo 256

@@ -45,19 +45,67 @@ build_linux() {
   cmake --build --preset linux -j "$(nproc)"
 }
 
-# The packages from both builds, fresh in build/packages: the Debian package
-# and the Windows zip.
+# What making the Debian package needs besides its Build-Depends.
+need_debian_packaging() {
+  need_packages dpkg-dev debhelper
+  # The Build-Depends as debian/control lists them, test packages included.
+  local wanted
+  wanted=$(sed -n '/^Build-Depends:/,/^[^ ]/{s/^ \([a-z0-9][a-z0-9.+-]*\).*/\1/p}' \
+    "$VORLANTIS_ROOT/debian/control" | grep -v '^debhelper-compat$')
+  # shellcheck disable=SC2086
+  need_packages $wanted
+}
+
+# The Debian source and binary packages, made by dpkg-buildpackage (tests
+# included) in $1 from a copy of the source tree: dpkg-buildpackage writes
+# next to the tree it builds, so everything stays inside $1. The copy holds
+# a stale build folder and a .git of its own, which debian/source/options
+# must keep out of the source tarball. An earlier build of the same sources
+# is kept.
+build_debian_package() {
+  local out=$1 version tree sum
+  need_debian_packaging
+  version=$(dpkg-parsechangelog -l "$VORLANTIS_ROOT/debian/changelog" -S Version)
+  tree=$out/vorlantis-$version
+  mkdir -p "$out"
+  rm -rf "$tree"
+  mkdir -p "$tree"
+  tar -C "$VORLANTIS_ROOT" --exclude=./build --exclude=./.git --exclude='*.swp' -cf - . |
+    tar -C "$tree" -xf -
+  mkdir -p "$tree/build/linux"
+  echo 'a stale build' >"$tree/build/linux/CMakeCache.txt"
+  echo 'gitdir: /nowhere' >"$tree/.git"
+  sum=$(cd "$tree" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum)
+  if [ -f "$out/source.sum" ] && [ "$(cat "$out/source.sum")" = "$sum" ] &&
+    [ -f "$out/vorlantis_${version}_amd64.changes" ]; then
+    say "the Debian packages of these sources are built already"
+    return 0
+  fi
+  # Whatever an earlier build left, of any version.
+  rm -f "$out/source.sum"
+  find "$out" -maxdepth 1 -type f -name 'vorlantis[_-]*' -delete
+  find "$out" -maxdepth 1 -type d -name 'vorlantis-*' ! -name "vorlantis-$version" -exec rm -rf {} +
+  say "building the Debian packages with dpkg-buildpackage (tests included)"
+  if ! (cd "$tree" && dpkg-buildpackage -us -uc -j"$(nproc)") >"$out/dpkg-buildpackage.log" 2>&1; then
+    tail -n 60 "$out/dpkg-buildpackage.log"
+    return 1
+  fi
+  printf '%s\n' "$sum" >"$out/source.sum"
+}
+
+# The packages from both builds in build/packages: the Debian source and
+# binary packages, the Windows installer and the Windows zip.
 build_packages() {
+  local packages=$VORLANTIS_ROOT/build/packages
   build_linux
-  need_packages g++-mingw-w64-i686
+  build_debian_package "$packages"
+  need_packages g++-mingw-w64-i686 nsis
   cmake --preset windows >/dev/null
   cmake --build --preset windows -j "$(nproc)"
-  local packages=$VORLANTIS_ROOT/build/packages
-  rm -rf "$packages"
-  mkdir -p "$packages"
-  say "building the Debian package"
-  cpack -G DEB --config "$VORLANTIS_ROOT/build/linux/CPackConfig.cmake" -B "$packages" >/dev/null
-  say "building the Windows zip"
+  say "building the Windows installer and zip"
+  cmake --build --preset windows --target vorlantis_setup >/dev/null
+  rm -f "$packages"/vorlantis-*-setup.exe "$packages"/vorlantis-*-win32.zip
+  cp "$VORLANTIS_ROOT"/build/windows/vorlantis-*-setup.exe "$packages/"
   cpack -G ZIP --config "$VORLANTIS_ROOT/build/windows/CPackConfig.cmake" -B "$packages" >/dev/null
   rm -rf "$packages/_CPack_Packages"
   ls -l "$packages"

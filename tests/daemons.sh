@@ -94,6 +94,48 @@ wait_for_points() {
   [ "$lit" -ge 200 ]
 }
 
+# The median distance in whole pixels of the lit pixels of window $1 (or
+# root) from its centre, from a capture into folder $2; nothing when fewer
+# than 200 are lit.
+median_distance() {
+  local size width height
+  # Without a window, xwininfo would wait for a click on one.
+  [ -n "$1" ] || return 0
+  if [ "$1" = root ]; then size=(-root); else size=(-id "$1"); fi
+  read -r width height < <(xwininfo -display "$display" "${size[@]}" |
+    awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }') || return 0
+  import -display "$display" -window "$1" -depth 8 "rgb:$2/scale.rgb" 2>/dev/null || return 0
+  od -An -v -tu1 -w3 "$2/scale.rgb" |
+    awk -v w="$width" -v h="$height" '$1 + $2 + $3 > 0 {
+      x = (NR - 1) % w - w / 2; y = int((NR - 1) / w) - h / 2
+      printf "%d\n", sqrt(x * x + y * y) }' |
+    sort -n | awk '{ d[NR] = $1 } END { if (NR >= 200) print d[int((NR + 1) / 2)] }' || true
+}
+
+# Whether window $1 shows the full-screen picture, not the preview's
+# quarter scale, from looks over about four seconds (a few patterns); folder
+# $2 holds the captures. Inside the projection's sphere, the full-screen
+# scale sets every pattern's points about sqrt(60 x width) x 0.6 pixels or
+# more from the centre (131 at 800 wide), the preview scale a quarter of
+# that; the smallest median of the looks must reach three quarters of the
+# full figure, in at least half of the looks. Prints what it saw.
+full_screen_scale() {
+  local screen_width floor medians="" smallest="" median looks=0 _
+  screen_width=$(xwininfo -display "$display" -root | awk '/^ *Width:/ { print $2 }')
+  floor=$(awk -v w="$screen_width" 'BEGIN { printf "%d", 0.45 * sqrt(60 * w) }')
+  for _ in $(seq 12); do
+    median=$(median_distance "$1" "$2")
+    if [ -n "$median" ]; then
+      medians="$medians $median"
+      looks=$((looks + 1))
+      if [ -z "$smallest" ] || [ "$median" -lt "$smallest" ]; then smallest=$median; fi
+    fi
+    sleep 0.3
+  done
+  echo "median distances from the centre:${medians:- none}; floor $floor px"
+  [ "$looks" -ge 6 ] && [ "$smallest" -ge "$floor" ]
+}
+
 # Windows titled Vorlantis left on $display by a run that has ended. The
 # server drops them when it sees the run's connection close, which may come
 # a moment after the process is gone, so the count gets up to a second.

@@ -35,6 +35,10 @@ struct Driver {
   bool (*Open)();
   // The primary screen's size in device pixels (SM_CXSCREEN, SM_CYSCREEN).
   void (*ScreenSize)(int *width, int *height);
+  // The monitor the window shows on most, or the nearest one, in screen
+  // coordinates with the primary's top-left corner at (0, 0); false when
+  // the window is gone.
+  bool (*MonitorOf)(NativeWindow window, RECT *monitor);
 
   // ---- Windows ----
   // A new, hidden native window; 0 when the window system refuses. The core

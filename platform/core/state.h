@@ -45,11 +45,12 @@ struct CoreState {
   std::deque<MSG> posted;           // PostMessageA's, oldest first
   std::deque<MSG> input;            // the driver's, after every posted one
   int cursorCount = 0;              // ShowCursor's counter: hidden below 0
-  bool altCombined = false;  // a key went down with Alt since Alt went down
-  bool pointerKnown = false; // whether `pointer` holds a real spot yet
-  POINT pointer = {0, 0};    // where the pointer was last seen, on screen
-  std::string commandLine;   // what GetCommandLineA returns
-  DWORD lastError = 0;       // what GetLastError returns
+  bool altCombined = false;   // a key went down with Alt since Alt went down
+  bool pointerKnown = false;  // whether `pointer` holds a real spot yet
+  POINT pointer = {0, 0};     // where the pointer was last seen, on screen
+  std::vector<RECT> monitors; // each HMONITOR handed out is its index + 1
+  std::string commandLine;    // what GetCommandLineA returns
+  DWORD lastError = 0;        // what GetLastError returns
 };
 extern CoreState Core;
 

@@ -134,6 +134,52 @@ int WINAPI GetSystemMetrics(int index) {
   return index == SM_CXSCREEN ? width : height;
 }
 
+namespace {
+
+bool SameRect(const RECT &a, const RECT &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right &&
+         a.bottom == b.bottom;
+}
+
+// A monitor is its rectangle; the same one always has the same handle.
+HMONITOR HandleOfMonitor(const RECT &rect) {
+  std::size_t index = 0;
+  while (index < Core.monitors.size() &&
+         !SameRect(Core.monitors[index], rect)) {
+    ++index;
+  }
+  if (index == Core.monitors.size()) {
+    Core.monitors.push_back(rect);
+  }
+  return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(index + 1));
+}
+
+} // namespace
+
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
+  Log("MonitorFromWindow %lu 0x%08lX", Number(window),
+      static_cast<unsigned long>(flags));
+  RECT rect = {};
+  if (window == NULL || !TheDriver().MonitorOf(NativeOf(window), &rect)) {
+    return NULL;
+  }
+  return HandleOfMonitor(rect);
+}
+
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+  Log("GetMonitorInfoA %lu", Number(monitor));
+  const std::uintptr_t index = reinterpret_cast<std::uintptr_t>(monitor);
+  if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || index == 0 ||
+      index > Core.monitors.size()) {
+    return FALSE;
+  }
+  const RECT &rect = Core.monitors[index - 1];
+  info->rcMonitor = rect;
+  info->rcWork = rect;
+  info->dwFlags = rect.left == 0 && rect.top == 0 ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
+}
+
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   Log("MessageBoxA %lu %s %s 0x%08X", Number(owner), LogText(text).c_str(),
       LogText(caption).c_str(), flags);

@@ -1,11 +1,13 @@
-# The packages as built: the Debian package and the Windows zip from CPack,
-# cmake --install, and the files each host reads, checked without installing.
+# The packages as built: the Debian source and binary packages from
+# dpkg-buildpackage, the Windows installer and zip, cmake --install, and the
+# files each host reads, checked without installing.
 source "$(dirname "$0")/../lib.sh"
 cd "$VORLANTIS_ROOT"
 need_linux_build
-need_packages dpkg-dev lintian unzip desktop-file-utils libxml2-utils
+need_packages dpkg-dev lintian unzip desktop-file-utils libxml2-utils file binutils-mingw-w64-i686
 build_packages
 packages=$VORLANTIS_ROOT/build/packages
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/CMakeCache.txt)
 
 # --- cmake --install, the way to install without a package
 staged=$(mktemp -d)
@@ -20,7 +22,32 @@ check "cmake --install of the Windows build puts vorlantis.scr at the top" \
   test -f "$staged/windows/vorlantis.scr" -a -f "$staged/windows/INSTALL-windows.txt"
 rm -rf "$staged"
 
-# --- the Debian package
+# --- the Debian source package
+dscs=("$packages"/vorlantis_*.dsc)
+dsc=${dscs[0]}
+tarball=$packages/vorlantis_$version.tar.xz
+changes=$packages/vorlantis_${version}_amd64.changes
+cat "$dsc"
+listing=$(tar -tf "$tarball")
+in_tarball() { grep -qx "vorlantis-$version/$1" <<<"$listing"; }
+# build_debian_package's copy of the tree holds a stale build folder and a
+# .git; neither may reach the tarball.
+nothing_ignored_in_tarball() {
+  local found
+  found=$(grep -E "^vorlantis-$version/(build|\.git)(/|\$)" <<<"$listing")
+  [ -z "$found" ] || { printf 'in the tarball: %s\n' "$found"; return 1; }
+}
+check "one source package, vorlantis_$version.dsc, the version CMake gives" \
+  test "${#dscs[@]}" -eq 1 -a "$dsc" = "$packages/vorlantis_$version.dsc"
+check "the debian/changelog version is the CMake project version ($version)" \
+  test "$(dpkg-parsechangelog -l debian/changelog -S Version)" = "$version"
+check "the source package is 3.0 (native)" grep -qx 'Format: 3.0 (native)' "$dsc"
+holds_sources() { in_tarball CMakeLists.txt && in_tarball debian/rules && in_tarball debian/control; }
+check "its tarball holds the sources and debian/" holds_sources
+check "its tarball holds no build folder and no .git" nothing_ignored_in_tarball
+check "the binary packages' .changes lists the .deb" grep -q " vorlantis_${version}_amd64.deb\$" "$changes"
+
+# --- the Debian binary package
 debs=("$packages"/vorlantis_*_amd64.deb)
 deb=${debs[0]}
 dpkg-deb --info "$deb"
@@ -31,14 +58,30 @@ depends=$(dpkg-deb --field "$deb" Depends)
 has_entry() { grep -qE "^$1 +root/root .* \./$2\$" <<<"$contents"; }
 depends_on() { grep -qE "(^|, )$1( |,|\$)" <<<"$depends"; }
 no_dev_depends() { ! grep -q -- '-dev' <<<"$depends"; }
+# Lintian's errors and warnings fail; its notes are shown.
 lintian_clean() {
-  local report
-  report=$(lintian --fail-on error "$deb" 2>&1) || { printf '%s\n' "$report"; return 1; }
+  local report status=0
+  report=$(lintian --fail-on error,warning --display-info "$1" 2>&1) || status=$?
   if [ -n "$report" ]; then printf '%s\n' "$report"; fi
-  ! grep -q '^E:' <<<"$report"
+  [ "$status" -eq 0 ]
+}
+built_hardened() {
+  local unpacked program
+  unpacked=$(mktemp -d)
+  dpkg-deb -x "$deb" "$unpacked"
+  program=$unpacked/usr/bin/vorlantis
+  readelf -h "$program" | grep -q 'Position-Independent Executable' &&
+    readelf -d "$program" | grep -q 'BIND_NOW' &&
+    readelf -lW "$program" | grep -q GNU_RELRO &&
+    readelf -sW --dyn-syms "$program" | grep -q '__stack_chk_fail' &&
+    readelf -sW --dyn-syms "$program" | grep -q '_chk@'
+  local status=$?
+  rm -rf "$unpacked"
+  return "$status"
 }
 
-check "one package named vorlantis_<version>_amd64.deb" test "${#debs[@]}" -eq 1 -a -f "$deb"
+check "one package named vorlantis_${version}_amd64.deb" \
+  test "${#debs[@]}" -eq 1 -a "$deb" = "$packages/vorlantis_${version}_amd64.deb"
 check "the binary is ./usr/bin/vorlantis, mode 0755" has_entry -rwxr-xr-x usr/bin/vorlantis
 check "the manual page is ./usr/share/man/man6/vorlantis.6.gz" has_entry -rw-r--r-- usr/share/man/man6/vorlantis.6.gz
 check "the XScreenSaver example is shipped" has_entry -rw-r--r-- usr/share/doc/vorlantis/xscreensaver.example
@@ -48,11 +91,19 @@ check "the wrapper is ./usr/libexec/xscreensaver/vorlantis-hosted, mode 0755" \
   has_entry -rwxr-xr-x usr/libexec/xscreensaver/vorlantis-hosted
 check "the XScreenSaver settings entry is ./usr/share/xscreensaver/config/vorlantis.xml" \
   has_entry -rw-r--r-- usr/share/xscreensaver/config/vorlantis.xml
+check "the changelog is ./usr/share/doc/vorlantis/changelog.gz" \
+  has_entry -rw-r--r-- usr/share/doc/vorlantis/changelog.gz
+check "the copyright is ./usr/share/doc/vorlantis/copyright" has_entry -rw-r--r-- usr/share/doc/vorlantis/copyright
 check "Depends ($depends) lists libc6" depends_on libc6
 check "Depends lists libx11-6" depends_on libx11-6
 check "Depends lists libxrandr2" depends_on libxrandr2
 check "Depends holds no -dev package" no_dev_depends
-check "lintian reports no errors" lintian_clean
+check "Suggests names the hosts" \
+  test "$(dpkg-deb --field "$deb" Suggests)" = "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock"
+check "the program is built hardened (PIE, full RELRO, stack protector, fortified)" built_hardened
+check "lintian passes the .dsc (errors and warnings fail)" lintian_clean "$dsc"
+check "lintian passes the .deb" lintian_clean "$deb"
+check "lintian passes the .changes" lintian_clean "$changes"
 
 # --- the files the hosts read, as the package ships them
 unpacked=$(mktemp -d)
@@ -92,6 +143,15 @@ check "it is the screen saver vorlantis, labelled Vorlantis, with a description"
   test "$(xmllint --xpath 'concat(/screensaver/@name, "|", /screensaver/@_label, "|",
     boolean(normalize-space(/screensaver/_description)))' "$config")" = 'vorlantis|Vorlantis|true'
 check "its command is the example file's programs line" same_command
+# xscreensaver-settings warns about an option that does not begin with a
+# hyphen.
+options_begin_with_hyphens() {
+  local args
+  args=$(xmllint --xpath '/screensaver/command/@arg' "$config" | sed 's/^ *arg="\(.*\)"$/\1/')
+  printf 'options: %s\n' "$args"
+  [ -n "$args" ] && ! grep -qv '^-' <<<"$args"
+}
+check "its command's options begin with a hyphen" options_begin_with_hyphens
 
 # The wrapper hands the window over as one word, whatever it holds, and
 # refuses to start without one. A stand-in vorlantis prints its arguments.
@@ -99,12 +159,12 @@ fake_bin=$(mktemp -d)
 printf '#!/bin/sh\nprintf "[%%s]" "$@"\n' >"$fake_bin/vorlantis"
 chmod +x "$fake_bin/vorlantis"
 hosted() { env -i PATH="$fake_bin:/usr/bin:/bin" "$@" "$wrapper" 2>&1; }
-hands_over() { [ "$(hosted XSCREENSAVER_WINDOW="$1")" = "[/p][$1]" ]; }
+hands_over() { [ "$(hosted XSCREENSAVER_WINDOW="$1")" = "[-p][$1]" ]; }
 refuses() {
   local output status=0
   output=$(hosted "$@") || status=$?
   printf '%s\n' "$output"
-  [ "$status" -eq 1 ] && grep -q 'XSCREENSAVER_WINDOW is not set' <<<"$output" && ! grep -q '\[/p\]' <<<"$output"
+  [ "$status" -eq 1 ] && grep -q 'XSCREENSAVER_WINDOW is not set' <<<"$output" && ! grep -q '\[-p\]' <<<"$output"
 }
 check "the wrapper hands a hexadecimal window over (MATE, Xfce)" hands_over 0x200010
 check "the wrapper hands a decimal window over (xsecurelock)" hands_over 2097168
@@ -114,6 +174,18 @@ check "the wrapper refuses a missing XSCREENSAVER_WINDOW" refuses
 check "the wrapper refuses an empty XSCREENSAVER_WINDOW" refuses XSCREENSAVER_WINDOW=
 rm -rf "$fake_bin" "$unpacked"
 
+# --- the Windows installer (its Wine test is in the installed stage)
+setups=("$packages"/vorlantis-*-setup.exe)
+setup=${setups[0]}
+setup_resources=$(i686-w64-mingw32-windres -i "$setup" -O rc 2>/dev/null)
+file "$setup"
+check "one installer named vorlantis-$version-setup.exe" \
+  test "${#setups[@]}" -eq 1 -a "$setup" = "$packages/vorlantis-$version-setup.exe"
+check "it is a 32-bit Windows program made by NSIS" \
+  grep -q 'PE32 executable (GUI) Intel 80386.*Nullsoft Installer' <<<"$(file -b "$setup")"
+check "its version information gives the project version" \
+  grep -qF "VALUE \"ProductVersion\", \"$version\"" <<<"$setup_resources"
+
 # --- the Windows zip
 zips=("$packages"/vorlantis-*-win32.zip)
 zip=${zips[0]}
@@ -121,7 +193,8 @@ unzip -l "$zip"
 listing=$(unzip -Z1 "$zip")
 zip_holds() { grep -qx "$1" <<<"$listing"; }
 is_windows_program() { [ "$(unzip -p "$zip" vorlantis.scr | head -c 2)" = MZ ]; }
-check "one zip named vorlantis-<version>-win32.zip" test "${#zips[@]}" -eq 1 -a -f "$zip"
+check "one zip named vorlantis-<version>-win32.zip" \
+  test "${#zips[@]}" -eq 1 -a "$zip" = "$packages/vorlantis-$version-win32.zip"
 check "the zip holds vorlantis.scr" zip_holds vorlantis.scr
 check "vorlantis.scr is a Windows program" is_windows_program
 check "the zip holds the install note" zip_holds INSTALL-windows.txt

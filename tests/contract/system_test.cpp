@@ -50,7 +50,25 @@ std::string NamedMutexes() {
        Said("error", GetLastError())});
 }
 
+// The one monitor of every world is the primary screen.
+std::string MonitorOfAWindow() {
+  const HMONITOR monitor =
+      MonitorFromWindow(Popup("a"), MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info = {};
+  const BOOL unsized = GetMonitorInfoA(monitor, &info);
+  info.cbSize = sizeof info;
+  const BOOL got = GetMonitorInfoA(monitor, &info);
+  const RECT &r = info.rcMonitor;
+  return Line({Said("monitor", monitor != NULL), Said("unsized", unsized),
+               Said("GetMonitorInfoA", got),
+               std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                   std::to_string(r.right) + "," + std::to_string(r.bottom),
+               Said("primary", (info.dwFlags & MONITORINFOF_PRIMARY) != 0)});
+}
+
 const Case Rest[] = {
+    {"MonitorOfAWindowIsThePrimaryScreen", MonitorOfAWindow,
+     "monitor=1 unsized=0 GetMonitorInfoA=1 0,0,800,600 primary=1"},
     {"NamedMutexMarksTheSession", NamedMutexes,
      "first=1 error=0 second=1 error=183 open=1 openOther=0 error=2"},
     {"StockResourcesAndTheModuleAreThere",

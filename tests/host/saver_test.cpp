@@ -371,6 +371,70 @@ INSTANTIATE_TEST_SUITE_P(
                        "ShowCursor 0", "GetDC 1"}}),
     support::CaseName());
 
+// A preview window whose owner ends without destroying it stops being a
+// window, but our child window never hears WM_DESTROY (as under Wine). The
+// test takes the saver window out from under the host first, so that its
+// destruction sends nothing to the saver, then ends the host.
+struct Abandon {
+  std::int64_t afterIdle = 0;
+  std::int64_t goneAt = -1; // idle passes when the host went
+};
+
+void AbandonWhenDue(const std::string &line, void *context) {
+  Abandon &plan = *static_cast<Abandon *>(context);
+  if (plan.goneAt < 0 && line.rfind("PeekMessageA", 0) == 0 &&
+      recording::IdlePasses() >= plan.afterIdle) {
+    plan.goneAt = recording::IdlePasses();
+    recording::SetSink(nullptr, nullptr);
+    SetParent(SaverWindowHandle, NULL);
+    recording::DestroyFromOutside(PreviewHost);
+  }
+}
+
+// Every thousand and twenty-four idle passes, and only in a preview, the
+// loop asks whether its window is still there.
+constexpr std::int64_t WindowCheckPeriod = 1024;
+
+// The idle passes at which the loop asked IsWindow about the preview host.
+std::vector<std::int64_t> WindowChecks() {
+  std::vector<std::int64_t> checks;
+  std::int64_t idle = 0;
+  bool looping = false;
+  for (const std::string &line : recording::Log()) {
+    if (line.rfind("PeekMessageA", 0) == 0) {
+      looping = true;
+    } else if (line == "SetPixel" || line.rfind("SetPixel ", 0) == 0) {
+      ++idle;
+    } else if (looping && line == "IsWindow 1") {
+      checks.push_back(idle);
+    }
+  }
+  return checks;
+}
+
+TEST_F(PreviewTest, EndsOnceItsWindowIsGoneWithoutADestroyMessage) {
+  Abandon plan{1500};
+  recording::SetSink(AbandonWhenDue, &plan);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted()) << "the run did not end";
+  ASSERT_EQ(plan.goneAt, 1500);
+  EXPECT_EQ(WindowChecks(), (std::vector<std::int64_t>{WindowCheckPeriod,
+                                                       2 * WindowCheckPeriod}));
+  EXPECT_EQ(recording::IdlePasses(), 2 * WindowCheckPeriod);
+  // The saver window was never told: the look at the host ended the run.
+  EXPECT_EQ(recording::CountOf("DefWindowProcA"), 0u);
+  EXPECT_EQ(recording::Log().back(), "ReleaseDC 1 1");
+}
+
+// A full-screen run never asks: its own window's destruction reaches it.
+TEST_F(StartUpTest, OnlyAPreviewLooksForItsWindow) {
+  recording::ScriptMessage(2500, NULL, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(RunSaver("saver.scr /s"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_EQ(recording::IdlePasses(), 2500);
+  EXPECT_EQ(recording::CountOf("IsWindow"), 0u);
+}
+
 // A host that left hands on its id, which the saver's own window may then
 // get: re-parenting under itself would fail, and the run would go on drawing
 // into its own hidden window for good.
@@ -383,6 +447,40 @@ TEST_F(PreviewTest, AHandleNamingTheSaverWindowIsNoPreviewWindow) {
   ExpectNoRun();
   EXPECT_EQ(recording::LitPixels(SaverWindowHandle), 0);
 }
+
+// The scale a preview draws at follows its window against the screen size
+// the host read: a daemon's window over the whole screen gets the
+// full-screen picture, a settings dialog's little one the preview scale.
+struct PreviewScaleCase : support::NamedCase {
+  int width, height; // the preview window's client area
+  std::int32_t detail;
+};
+
+class PreviewScaleTest
+    : public SaverFixture,
+      public ::testing::WithParamInterface<PreviewScaleCase> {};
+
+TEST_P(PreviewScaleTest, ScreenSizedWindowsGetTheFullScreenScale) {
+  const PreviewScaleCase &c = GetParam();
+  recording::SetClientSize(PreviewHost, c.width, c.height);
+  DestroyPreviewHostAfter(300);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_EQ(Renderer.SurfaceWidth, c.width);
+  EXPECT_EQ(Renderer.SurfaceHeight, c.height);
+  EXPECT_EQ(Renderer.Detail, c.detail);
+  EXPECT_EQ(Renderer.Zoom, static_cast<Real>(c.detail) / 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PreviewScaleTest,
+    ::testing::Values(
+        PreviewScaleCase{{"SettingsDialog"}, 152, 112, 16},
+        PreviewScaleCase{{"OneColumnShort"}, ScreenW - 1, ScreenH, 16},
+        PreviewScaleCase{{"OneRowShort"}, ScreenW, ScreenH - 1, 16},
+        PreviewScaleCase{{"WholeScreen"}, ScreenW, ScreenH, 64},
+        PreviewScaleCase{{"BeyondTheScreen"}, ScreenW + 80, ScreenH + 60, 64}),
+    support::CaseName());
 
 enum class Outcome { FullScreen, Preview, Configure, BadPreview };
 

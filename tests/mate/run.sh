@@ -67,8 +67,8 @@ stop_daemon() {
 # The running vorlantis that daemon $1 started.
 saver_pid() { running_below "$1" vorlantis | head -n 1; }
 
-# The argument after /p, and the window the daemon handed over.
-saver_window() { tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^\/p$/{n;p;q}'; }
+# The argument after -p, and the window the daemon handed over.
+saver_window() { tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^-p$/{n;p;q}'; }
 handed_window() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p'; }
 
 check_activation() {
@@ -93,14 +93,20 @@ check_activation() {
   window=$(saver_window "$pid")
   handed=$(handed_window "$pid")
   if [ -n "$window" ] && [ "$window" = "$handed" ]; then
-    pass "$round: the saver draws into /p $window, the XSCREENSAVER_WINDOW it was handed"
+    pass "$round: the saver draws into -p $window, the XSCREENSAVER_WINDOW it was handed"
   else
-    fail "$round: the saver's /p '$window' is the XSCREENSAVER_WINDOW '$handed' it was handed"
+    fail "$round: the saver's -p '$window' is the XSCREENSAVER_WINDOW '$handed' it was handed"
   fi
   if lit=$(wait_for_points "$window" "$work") && is_running "$pid"; then
     pass "$round: points appear in the daemon's window $window ($lit lit pixels)"
   else
     fail "$round: points appear in the daemon's window $window ($lit lit pixels)"
+  fi
+  local scale
+  if scale=$(full_screen_scale "$window" "$work"); then
+    pass "$round: the picture in the daemon's window has the full-screen scale ($scale)"
+  else
+    fail "$round: the picture in the daemon's window has the full-screen scale ($scale)"
   fi
 }
 

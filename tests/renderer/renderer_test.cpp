@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "named_case.h"
@@ -32,7 +33,7 @@ TEST_P(StartSaverSetUp, SizesCentreAndScale) {
   EXPECT_EQ(Renderer.Detail, c.detail);
   EXPECT_EQ(Renderer.Zoom, c.zoom);
   EXPECT_EQ(Renderer.PointCount, 0);
-  const bool preview = c.detail == 16;
+  const bool preview = std::string(c.mode) == "P" || std::string(c.mode) == "p";
   EXPECT_EQ(recording::CountOf("GetClientRect"), preview ? 1U : 0U);
   char clear[64];
   std::snprintf(clear, sizeof clear, "PatBlt 0 0 %d %d BLACKNESS",
@@ -50,16 +51,55 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"PX", 640, 480, 640, 480, 640, 480, 320, 240, 64, 8},
         SetUpCase{"P", 152, 112, 640, 480, 152, 112, 76, 56, 16, 2},
         SetUpCase{"p", 152, 112, 1024, 768, 152, 112, 76, 56, 16, 2},
-        SetUpCase{"P", 151, 113, 640, 480, 151, 113, 75, 56, 16, 2}));
+        SetUpCase{"P", 151, 113, 640, 480, 151, 113, 75, 56, 16, 2},
+        // A preview window that covers the screen it was handed, as screen
+        // savers' daemons give, is drawn at the full-screen scale; one
+        // pixel less either way is a small preview.
+        SetUpCase{"P", 640, 480, 640, 480, 640, 480, 320, 240, 64, 8},
+        SetUpCase{"p", 1030, 800, 1024, 768, 1030, 800, 515, 400, 64, 8},
+        SetUpCase{"P", 639, 480, 640, 480, 639, 480, 319, 240, 16, 2},
+        SetUpCase{"P", 640, 479, 640, 480, 640, 479, 320, 239, 16, 2}));
 
 TEST_F(RendererTest, StartSaverCallsInOrder) {
   Start("P", 152, 112, 640, 480);
-  EXPECT_EQ(recording::Log(), (std::vector<std::string>{
-                                  "GetSystemTime", "GetClientRect 1", "GetDC 1",
-                                  "PatBlt 0 0 152 112 BLACKNESS"}));
+  EXPECT_EQ(recording::Log(),
+            (std::vector<std::string>{"GetSystemTime", "GetClientRect 1",
+                                      "MonitorFromWindow 1 0x00000002",
+                                      "GetMonitorInfoA 1", "GetDC 1",
+                                      "PatBlt 0 0 152 112 BLACKNESS"}));
   StopSaver();
   EXPECT_EQ(recording::Log().back(), "ReleaseDC 1 1");
 }
+
+// A daemon gives each monitor a window of its own: one that covers a second
+// monitor smaller than the primary screen gets the full-screen scale too.
+struct MonitorCase {
+  int clientWidth, clientHeight;   // the preview window's client area
+  int monitorWidth, monitorHeight; // the monitor it is on
+  int detail;
+};
+
+class PreviewOnAMonitor : public RendererTest,
+                          public ::testing::WithParamInterface<MonitorCase> {};
+
+TEST_P(PreviewOnAMonitor, CoveringItsMonitorGivesTheFullScale) {
+  const MonitorCase &c = GetParam();
+  recording::SetScreenSize(1024, 768);
+  const HWND window =
+      recording::AddForeignWindow(c.clientWidth, c.clientHeight);
+  recording::SetMonitorOf(window, c.monitorWidth, c.monitorHeight);
+  Renderer.SaverMode = "P";
+  StartSaver(window, 1024, 768);
+  EXPECT_EQ(Renderer.Detail, c.detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, PreviewOnAMonitor,
+                         ::testing::Values(MonitorCase{800, 600, 800, 600, 64},
+                                           MonitorCase{799, 600, 800, 600, 16},
+                                           MonitorCase{800, 599, 800, 600, 16},
+                                           MonitorCase{152, 112, 800, 600, 16},
+                                           MonitorCase{1280, 1024, 1280, 1024,
+                                                       64}));
 
 TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
   recording::SetTimeOfDay(99);
@@ -81,7 +121,8 @@ TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
 
 // What a run does when the target's client size changes (or can no longer
 // be read) while a pattern runs: a preview looks at the size every
-// SizeCheckPeriod steps and at every pattern's end.
+// SizeCheckPeriod steps and at every pattern's end. The screen handed to
+// StartSaver is 640 x 480 throughout.
 struct ResizeCase : support::NamedCase {
   const char *mode;
   int startWidth, startHeight;
@@ -95,8 +136,8 @@ class SizeFollowing : public RendererTest,
 
 TEST_P(SizeFollowing, NextPatternTakesTheClientSize) {
   const ResizeCase &c = GetParam();
-  const HWND window =
-      Start(c.mode, c.startWidth, c.startHeight, c.startWidth, c.startHeight);
+  const bool preview = std::string(c.mode) == "P";
+  const HWND window = Start(c.mode, c.startWidth, c.startHeight, 640, 480);
   if (c.newWidth == 0 && c.newHeight == 0) {
     recording::DestroyFromOutside(window);
   } else {
@@ -108,7 +149,7 @@ TEST_P(SizeFollowing, NextPatternTakesTheClientSize) {
   PlotNextPoint();
   EXPECT_EQ(Renderer.SurfaceWidth, c.startWidth);
   EXPECT_EQ(Renderer.SurfaceHeight, c.startHeight);
-  EXPECT_EQ(recording::CountOf("GetClientRect"), c.detail == 16 ? 1U : 0U);
+  EXPECT_EQ(recording::CountOf("GetClientRect"), preview ? 1U : 0U);
   PlotNextPoint();
   EXPECT_EQ(Renderer.PlotX, c.startWidth / 2);
   EXPECT_EQ(Renderer.PointCount, c.endsPattern ? 0 : SizeCheckPeriod);
@@ -127,7 +168,7 @@ TEST_P(SizeFollowing, NextPatternTakesTheClientSize) {
   // width.
   Renderer.PointCount = PointsPerPattern - 1;
   PlotNextPoint();
-  EXPECT_EQ(recording::CountOf("GetClientRect"), c.detail == 16 ? 3U : 0U);
+  EXPECT_EQ(recording::CountOf("GetClientRect"), preview ? 3U : 0U);
   FreezeMap(0, 0);
   PlotNextPoint();
   EXPECT_EQ(Renderer.SphereLimit, 60 * c.surfaceWidth);
@@ -145,7 +186,32 @@ INSTANTIATE_TEST_SUITE_P(
             {"KeepsItsSize"}, "P", 152, 112, 152, 112, 152, 112, 16, false},
         ResizeCase{{"Unreadable"}, "P", 152, 112, 0, 0, 152, 112, 16, false},
         ResizeCase{
-            {"FullScreen"}, "S", 640, 480, 320, 240, 640, 480, 64, false}),
+            {"FullScreen"}, "S", 640, 480, 320, 240, 640, 480, 64, false},
+        // A preview window that grows to cover the screen, or beyond it,
+        // takes the full-screen scale with its next pattern, and gives it
+        // up again when it shrinks.
+        ResizeCase{
+            {"GrowsToTheScreen"}, "P", 152, 112, 640, 480, 640, 480, 64, true},
+        ResizeCase{{"GrowsBeyondTheScreen"},
+                   "P",
+                   152,
+                   112,
+                   800,
+                   600,
+                   800,
+                   600,
+                   64,
+                   true},
+        ResizeCase{{"ShrinksFromTheScreen"},
+                   "P",
+                   640,
+                   480,
+                   640,
+                   479,
+                   640,
+                   479,
+                   16,
+                   true}),
     support::CaseName());
 
 // A preview started in a 1 x 1 window that then grows fills the grown

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "named_case.h"
@@ -260,6 +262,24 @@ INSTANTIATE_TEST_SUITE_P(
                       20000,
                       1,
                       0},
+        // A preview window as large as the screen draws at the full-screen
+        // scale, one a pixel narrower at the preview scale.
+        RecomputeCase{{"PreviewCoveringTheScreen"},
+                      "--seed 4242 --size 320x240 --preview 320x240 "
+                      "--points 20000 --state",
+                      {320, 240, 8},
+                      true,
+                      20000,
+                      1,
+                      0},
+        RecomputeCase{{"PreviewNarrowerThanTheScreen"},
+                      "--seed 4242 --size 320x240 --preview 319x240 "
+                      "--points 20000 --state",
+                      {319, 240, 2},
+                      true,
+                      20000,
+                      1,
+                      0},
         // A window that keeps its size gets the same clears and pixels from
         // one pattern to the next as it would without the looks at its size.
         RecomputeCase{{"PreviewCrossesPatternEnds"},
@@ -312,6 +332,214 @@ TEST(Trace, BadOptionsExitWithStatusTwo) {
     ASSERT_TRUE(WIFEXITED(status)) << arguments;
     EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;
   }
+}
+
+// What a shell command made of the trace tool ended with, and said on
+// standard error.
+struct Ended {
+  int status = -1;
+  std::string said;
+};
+
+std::string ReadFile(const std::string &path);
+
+// `command` is a shell command in which TRACE stands for the tool; it runs
+// in `folder`.
+Ended RunInShell(const std::string &folder, std::string command) {
+  const std::size_t at = command.find("TRACE");
+  if (at != std::string::npos) {
+    command.replace(at, 5, TracePath());
+  }
+  const std::string said = folder + "/said.txt";
+  const std::string line =
+      "cd '" + folder + "' && { " + command + "; } 2>'" + said + "'";
+  const int status = std::system(line.c_str());
+  Ended ended;
+  ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ended.said = ReadFile(said);
+  std::remove(said.c_str());
+  return ended;
+}
+
+// A fresh folder of the test's own, since the tests run side by side.
+std::string FreshFolder() {
+  std::string folder = ::testing::TempDir() + "vorlantis-trace-XXXXXX";
+  EXPECT_NE(mkdtemp(&folder[0]), nullptr);
+  return folder;
+}
+
+// The names in a folder, sorted.
+std::string Listing(const std::string &folder) {
+  const std::string list = folder + ".list";
+  const std::string command = "ls -A '" + folder + "' >'" + list + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string names = ReadFile(list);
+  std::remove(list.c_str());
+  return names;
+}
+
+TEST(Trace, HelpPrintsTheUsageAndTheDefaults) {
+  for (const char *option : {"--help", "-h"}) {
+    const TraceRun run = Trace(option);
+    EXPECT_EQ(run.status, 0) << option;
+    ASSERT_FALSE(run.lines.empty()) << option;
+    EXPECT_EQ(run.lines.front().rfind("usage: vorlantis-trace", 0), 0U);
+    std::string text;
+    for (const std::string &line : run.lines) {
+      text += line + "\n";
+    }
+    for (const char *said :
+         {"--seed", "(default 0)", "(default 640x480)", "--points",
+          "(default 200000)", "--quiet", "no SetPixel and no state lines",
+          "16383 pixels a side", "-h, --help"}) {
+      EXPECT_NE(text.find(said), std::string::npos) << option << ": " << said;
+    }
+  }
+}
+
+// Outputs the tool cannot give are refused before it runs, with a status
+// of 2 and a line that names the problem; nothing is written.
+struct RefusedCase : support::NamedCase {
+  const char *arguments;
+  const char *said;
+};
+
+class RefusedOutputTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedOutputTest, SaysWhyAndWritesNothing) {
+  const RefusedCase &c = GetParam();
+  const std::string folder = FreshFolder();
+  const Ended ended =
+      RunInShell(folder, std::string("TRACE --points 100 ") + c.arguments);
+  EXPECT_EQ(ended.status, 2);
+  EXPECT_EQ(ended.said, std::string("vorlantis-trace: ") + c.said + "\n");
+  EXPECT_EQ(Listing(folder), "");
+  rmdir(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedOutputTest,
+    ::testing::Values(
+        RefusedCase{{"ScreenTooWideForWebp"},
+                    "--size 16384x480 --webp a.webp",
+                    "--size: WebP holds at most 16383 pixels a side"},
+        RefusedCase{{"PreviewTooTallForWebp"},
+                    "--preview 100x16384 --webp a.webp",
+                    "--preview: WebP holds at most 16383 pixels a side"},
+        RefusedCase{{"SameFileForBoth"},
+                    "--png a.out --webp ./a.out",
+                    "--webp: names the same file as --png"},
+        RefusedCase{
+            {"PngTwice"}, "--png a.png --png b.png", "--png: given twice"},
+        RefusedCase{{"WebpTwice"},
+                    "--webp a.webp --webp a.webp",
+                    "--webp: given twice"}),
+    support::CaseName());
+
+// Only the drawing is encoded, so a screen too wide for WebP is fine for a
+// preview; 16383 itself is within the limit.
+TEST(Trace, WebpTakesTheSizeItEncodes) {
+  const std::string folder = FreshFolder();
+  for (const char *arguments :
+       {"--size 16384x480 --preview 152x112", "--size 16383x2"}) {
+    const Ended ended = RunInShell(
+        folder, std::string("TRACE --quiet --points 10 --webp a.webp ") +
+                    arguments + " >/dev/null");
+    EXPECT_EQ(ended.status, 0) << arguments << ": " << ended.said;
+    EXPECT_EQ(Listing(folder), "a.webp\n") << arguments;
+    std::remove((folder + "/a.webp").c_str());
+  }
+  rmdir(folder.c_str());
+}
+
+// A write that fails ends with status 1 and one line of ours saying what
+// failed: on a device written directly, and on a file, whose old contents
+// stay as they were, with no temporary file left beside it. The limit on
+// file sizes makes the second fail part-way; its signal is ignored, so the
+// write itself reports the failure.
+struct WriteFailureCase : support::NamedCase {
+  const char *command;
+  const char *said;
+};
+
+class WriteFailureTest : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailureTest, SaysWhatFailedAndKeepsTheOldFile) {
+  const WriteFailureCase &c = GetParam();
+  const std::string folder = FreshFolder();
+  {
+    std::ofstream old(folder + "/old");
+    old << "the old file\n";
+  }
+  const Ended ended = RunInShell(folder, c.command);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.said, std::string("vorlantis-trace: ") + c.said + "\n");
+  EXPECT_EQ(ended.said.find("Write Error"), std::string::npos);
+  EXPECT_EQ(ReadFile(folder + "/old"), "the old file\n");
+  EXPECT_EQ(Listing(folder), "old\n");
+  std::remove((folder + "/old").c_str());
+  rmdir(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, WriteFailureTest,
+    ::testing::Values(
+        WriteFailureCase{{"PngToAFullDevice"},
+                         "TRACE --quiet --png /dev/full >/dev/null",
+                         "--png: cannot write /dev/full: No space left on "
+                         "device"},
+        WriteFailureCase{{"WebpToAFullDevice"},
+                         "TRACE --quiet --webp /dev/full >/dev/null",
+                         "--webp: cannot write /dev/full: No space left on "
+                         "device"},
+        WriteFailureCase{{"TraceToAFullDevice"},
+                         "TRACE --points 1000 >/dev/full",
+                         "cannot write the trace to standard output: No "
+                         "space left on device"},
+        // A trace cut short writes no picture over the old one.
+        WriteFailureCase{{"TraceToAFullDeviceBesideAPicture"},
+                         "TRACE --points 20000 --webp old >/dev/full",
+                         "cannot write the trace to standard output: No "
+                         "space left on device"},
+        WriteFailureCase{{"PngOverAnOldFile"},
+                         "trap '' XFSZ; ulimit -f 1; TRACE --quiet --points "
+                         "50000 --png old >/dev/null",
+                         "--png: cannot write old: File too large"},
+        WriteFailureCase{{"WebpOverAnOldFile"},
+                         "trap '' XFSZ; ulimit -f 1; TRACE --quiet --points "
+                         "50000 --webp old >/dev/null",
+                         "--webp: cannot write old: File too large"},
+        WriteFailureCase{{"PngIntoAMissingFolder"},
+                         "TRACE --quiet --png missing/a.png >/dev/null",
+                         "--png: cannot write missing/a.png: No such file "
+                         "or directory"}),
+    support::CaseName());
+
+// A write that succeeds replaces the old file whole, keeping its
+// permissions, and leaves nothing else.
+TEST(Trace, WrittenFilesReplaceTheOldOnes) {
+  const std::string folder = FreshFolder();
+  for (const char *option : {"--png", "--webp"}) {
+    const std::string path = folder + "/picture";
+    {
+      std::ofstream old(path);
+      old << "the old file\n";
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const Ended ended =
+        RunInShell(folder, std::string("TRACE --quiet --points 1000 ") +
+                               option + " picture");
+    EXPECT_EQ(ended.status, 0) << option << ": " << ended.said;
+    const std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.substr(0, 4),
+              option == std::string("--png") ? "\x89PNG" : "RIFF");
+    struct stat written;
+    ASSERT_EQ(stat(path.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0640U) << option;
+    EXPECT_EQ(Listing(folder), "picture\n") << option;
+    std::remove(path.c_str());
+  }
+  rmdir(folder.c_str());
 }
 
 // What a trace's drawing calls leave in the window, pixel by pixel, as

@@ -13,6 +13,16 @@
 //                              the area going to the saver's end (or
 //                              "running", and ends it), and whether a window
 //                              titled "Vorlantis" is left
+//   testhost orphan <saver> exit|kill
+//                              a preview as above in a second test host
+//                              process, which after three seconds ends
+//                              without destroying its windows (exit) or is
+//                              killed (kill); then prints as vanish does,
+//                              the milliseconds counted from that process's
+//                              end
+//   testhost owner <ms>        that second process: the window, its
+//                              handle, then after <ms> (0: never) an exit
+//                              that destroys nothing
 //   testhost find <title>      the top-level window with that title: handle,
 //                              visibility, rectangle; exit 1 if there is none
 //   testhost box-text <title>  the texts of that window's child controls
@@ -21,6 +31,12 @@
 //                              sees it
 //   testhost idle              waits until it is killed, keeping Wine's
 //                              services up for the whole run
+//   testhost short-path <path> the short form of that path, as Windows
+//                              reports it; exit 1 if it has none
+//   testhost run-all <command line>
+//                              runs the command and waits until it and every
+//                              process it started have ended; prints the
+//                              command's exit status
 #include <windows.h>
 
 #include <cstdio>
@@ -186,6 +202,24 @@ HWND CreatePreviewArea(HWND host) {
                          GetModuleHandleA(nullptr), nullptr);
 }
 
+// Prints what became of a saver whose preview area went at `gone`, then
+// whether a window titled "Vorlantis" is left.
+void ReportEnd(PROCESS_INFORMATION &started, DWORD gone) {
+  if (PumpUntilEnded(started.hProcess, EndLimit)) {
+    DWORD status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    PrintLine("status " + std::to_string(status) + " after " +
+              std::to_string(GetTickCount() - gone));
+  } else {
+    PrintLine("running");
+    TerminateProcess(started.hProcess, 2);
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  PrintLine(FindWindowA(nullptr, "Vorlantis") == nullptr ? "left none"
+                                                         : "left window");
+}
+
 int RunVanishing(const std::string &saver, int milliseconds) {
   HWND host = CreateHostWindow();
   HWND window = host == nullptr ? nullptr : CreatePreviewArea(host);
@@ -200,19 +234,101 @@ int RunVanishing(const std::string &saver, int milliseconds) {
   PumpUntilEnded(started.hProcess, static_cast<DWORD>(milliseconds));
   const DWORD gone = GetTickCount();
   DestroyWindow(window);
-  if (PumpUntilEnded(started.hProcess, EndLimit)) {
-    DWORD status = 0;
-    GetExitCodeProcess(started.hProcess, &status);
-    PrintLine("status " + std::to_string(status) + " after " +
-              std::to_string(GetTickCount() - gone));
-  } else {
-    PrintLine("running");
-    TerminateProcess(started.hProcess, 2);
+  ReportEnd(started, gone);
+  return 0;
+}
+
+// The owner of a preview area that ends as a crashing program would: no
+// window is destroyed, the process just goes.
+int RunOwner(int milliseconds) {
+  HWND host = CreateHostWindow();
+  HWND window = host == nullptr ? nullptr : CreatePreviewArea(host);
+  if (window == nullptr) {
+    return 1;
   }
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
-  PrintLine(FindWindowA(nullptr, "Vorlantis") == nullptr ? "left none"
-                                                         : "left window");
+  PrintLine(std::to_string(HandleNumber(window)));
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message = {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    const DWORD elapsed = GetTickCount() - start;
+    if (milliseconds > 0 && elapsed >= static_cast<DWORD>(milliseconds)) {
+      ExitProcess(0);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+}
+
+// The owner as a process of its own, its standard output a pipe that
+// brings its first line, the area's handle, back here.
+bool StartOwner(const std::string &milliseconds, PROCESS_INFORMATION &owner,
+                std::string &handle) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  if (!CreatePipe(&reading, &writing, &inherited, 0)) {
+    return false;
+  }
+  SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+  std::string commandLine =
+      "\"" + std::string(self) + "\" owner " + milliseconds;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writing;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  const bool started =
+      CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0,
+                     nullptr, nullptr, &startup, &owner) != FALSE;
+  CloseHandle(writing);
+  char letter = 0;
+  DWORD read = 0;
+  while (started && ReadFile(reading, &letter, 1, &read, nullptr) &&
+         read == 1 && letter != '\n') {
+    if (letter >= '0' && letter <= '9') {
+      handle += letter;
+    }
+  }
+  CloseHandle(reading);
+  return started && !handle.empty();
+}
+
+int RunOrphan(const std::string &saver, const std::string &how) {
+  // Long enough for the saver to take hold and draw under Wine.
+  const DWORD before = 3000;
+  const bool killed = how == "kill";
+  PROCESS_INFORMATION owner = {};
+  std::string handle;
+  if ((!killed && how != "exit") ||
+      !StartOwner(killed ? "0" : std::to_string(before), owner, handle)) {
+    return 1;
+  }
+  PrintLine(handle);
+  const HWND window =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoul(handle)));
+  PROCESS_INFORMATION started = {};
+  if (!StartPreview(saver, window, started)) {
+    TerminateProcess(owner.hProcess, 1);
+    return 1;
+  }
+  if (killed) {
+    PumpUntilEnded(owner.hProcess, before);
+    TerminateProcess(owner.hProcess, 9);
+  }
+  PumpUntilEnded(owner.hProcess, EndLimit);
+  const DWORD gone = GetTickCount();
+  CloseHandle(owner.hThread);
+  CloseHandle(owner.hProcess);
+  if (WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0) {
+    PrintLine("ended before its window went");
+  }
+  ReportEnd(started, gone);
   return 0;
 }
 
@@ -268,9 +384,60 @@ int WaitForever() {
   return 0;
 }
 
+int PrintShortPath(const char *path) {
+  char shortPath[MAX_PATH] = {};
+  const DWORD length = GetShortPathNameA(path, shortPath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return 1;
+  }
+  PrintLine(shortPath);
+  return 0;
+}
+
+// An uninstaller copies itself elsewhere, starts the copy and returns at
+// once; the copy and whatever it starts stay in the job the command was
+// started in, so the job's last process ending is the command's real end.
+int RunAll(const char *commandLine) {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job == nullptr) {
+    return 1;
+  }
+  std::string line = commandLine;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE,
+                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
+    return 1;
+  }
+  if (!AssignProcessToJobObject(job, process.hProcess)) {
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  ResumeThread(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  for (;;) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation,
+                                   &accounting, sizeof accounting, nullptr)) {
+      return 1;
+    }
+    if (accounting.ActiveProcesses == 0) {
+      break;
+    }
+    Sleep(50);
+  }
+  PrintLine(std::to_string(status));
+  return 0;
+}
+
 int Usage() {
   std::fputs("usage: testhost host <seconds> | find <title> | box-text <title>"
-             " | press-ok <title> | metrics | idle | vanish <saver> <ms>\n",
+             " | press-ok <title> | metrics | idle | vanish <saver> <ms>"
+             " | orphan <saver> exit|kill | owner <ms>"
+             " | short-path <path> | run-all <command line>\n",
              stderr);
   return 2;
 }
@@ -284,6 +451,12 @@ int main(int argc, char **argv) {
   }
   if (command == "vanish" && argc == 4) {
     return RunVanishing(argv[2], std::atoi(argv[3]));
+  }
+  if (command == "orphan" && argc == 4) {
+    return RunOrphan(argv[2], argv[3]);
+  }
+  if (command == "owner" && argc == 3) {
+    return RunOwner(std::atoi(argv[2]));
   }
   if (command == "find" && argc == 3) {
     return FindTopLevel(argv[2]);
@@ -299,6 +472,12 @@ int main(int argc, char **argv) {
   }
   if (command == "idle" && argc == 2) {
     return WaitForever();
+  }
+  if (command == "short-path" && argc == 3) {
+    return PrintShortPath(argv[2]);
+  }
+  if (command == "run-all" && argc == 3) {
+    return RunAll(argv[2]);
   }
   return Usage();
 }

@@ -5,9 +5,13 @@
 #   wine_test.sh teardown         stops this run's wineserver and X server
 #   wine_test.sh unit <exe>       runs a Windows unit-test program
 #   wine_test.sh <scenario>       one of the scenarios below
+#   wine_test.sh installer_round_trip <setup.exe> <version>
+#   wine_test.sh installer_keeps_another_saver <setup.exe>
+#                                 the installer's scenarios
 #
 # The environment names the state folder (VORLANTIS_WINE_STATE), the saver
-# (VORLANTIS_SCR) and the Win32 test host (VORLANTIS_TESTHOST). Every wait is
+# (VORLANTIS_SCR, a Linux or a Windows path) and the Win32 test host
+# (VORLANTIS_TESTHOST). Every wait is
 # bounded and everything this script starts is stopped on the way out, so a
 # fault shows as a failure, never as a hang.
 set -uo pipefail
@@ -51,7 +55,11 @@ trap stop_started EXIT
 # saver_pid.
 saver_pid=0
 start_saver() {
-  [ -f "$scr" ] || fail "no saver at $scr"
+  local file=$scr
+  case $scr in
+  [A-Za-z]:\\*) file=$(winepath -u "$scr" 2>/dev/null) ;;
+  esac
+  [ -f "$file" ] || fail "no saver at $scr"
   wine "$scr" "$@" </dev/null >"$state/saver.out" 2>&1 &
   saver_pid=$!
   started+=("$saver_pid")
@@ -408,6 +416,35 @@ preview_vanishing() {
   preview 5
 }
 
+# A preview whose host process ends without destroying its window ($1 exit),
+# or is killed ($1 kill), ends within a second of that process's end, with
+# status 0 and nothing said, and leaves no window behind. No WM_DESTROY
+# reaches the saver then; its looks at its window find it gone.
+expect_orphaned_preview_ends() {
+  timeout -k 5 60 wine "$testhost" orphan "$2" "$1" </dev/null >"$state/orphan.out" \
+    2>"$state/orphan.err"
+  local outcome left said status after
+  outcome=$(tr -d '\r' <"$state/orphan.out" | sed -n 2p)
+  left=$(tr -d '\r' <"$state/orphan.out" | sed -n 3p)
+  said=$(tr -d '\r' <"$state/orphan.err")
+  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\)$/\1 \2/p' <<<"$outcome")"
+  [ -n "$status" ] || fail "host $1: the saver did not end ($outcome)"
+  log "host $1: status $status, ended $after ms after the host's process"
+  [ "$status" -eq 0 ] && [ -z "$said" ] || fail "host $1: status $status with stderr '$said'"
+  [ "$after" -le 1000 ] || fail "host $1: ended $after ms after the host's process"
+  [ "$left" = "left none" ] || fail "host $1: a saver window is left ($left)"
+}
+
+# Hosts that exit without destroying their windows, and hosts killed
+# outright, each a few times.
+preview_host_dies() {
+  local saver how
+  saver=$(winepath -w "$scr" 2>/dev/null) || fail "no Windows path for $scr"
+  for how in exit kill exit kill exit kill; do
+    expect_orphaned_preview_ends "$how" "$saver"
+  done
+}
+
 # A preview handle that names no window ends the process at once, status 1:
 # a number that is no handle, 0, and the handle-less /p:456.
 preview_not_a_window() {
@@ -439,6 +476,111 @@ dpi_scaled() {
   [ "$result" -eq 0 ] || fail "full-screen run at 150 % failed"
 }
 
+# The installer's state: the settings' values, its entry in Apps, and where
+# it puts the saver and the uninstaller on this 32-bit prefix.
+desktop_key='HKCU\Control Panel\Desktop'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlantis'
+installed_saver='C:\windows\system32\vorlantis.scr'
+uninstaller='C:\Program Files\Vorlantis\uninstall.exe'
+
+# Prints the data of value $2 under key $1; fails when it is not there.
+reg_value() {
+  timeout -k 5 60 wine reg query "$1" /v "$2" </dev/null >"$state/reg.out" 2>/dev/null || return 1
+  local name=${2//./\\.}
+  tr -d '\r' <"$state/reg.out" | sed -n "s/^ *$name  *REG_[A-Z_]*  *//p; s/^ *$name  *REG_[A-Z_]*\$//p"
+}
+reg_key_exists() { timeout -k 5 60 wine reg query "$1" </dev/null >/dev/null 2>&1; }
+unix_path() { winepath -u "$1" 2>/dev/null; }
+
+expect_value() {
+  local value
+  value=$(reg_value "$1" "$2") || fail "no $2 in $1"
+  [ "$value" = "$3" ] || fail "$2 is '$value', expected '$3'"
+  log "$2 = $value"
+}
+
+expect_no_value() {
+  local value
+  ! value=$(reg_value "$1" "$2") || fail "$2 is still there ('$value')"
+}
+
+# Runs a Windows command line and waits for every process it starts: the
+# uninstaller returns while the copy of itself that does the work runs on.
+run_to_the_end() {
+  local said
+  said=$(host_says run-all "$1") || fail "could not run $1"
+  [ "$said" = 0 ] || fail "$1 ended with status $said"
+  log "$1: status 0, every process ended"
+}
+
+# setup.exe /S, then the saver in place and the settings naming it by the
+# short path Wine itself gives the file.
+install_silently() {
+  [ -f "$1" ] || fail "no installer at $1"
+  run_to_the_end "$(winepath -w "$1") /S"
+  local file
+  file=$(unix_path "$installed_saver")
+  [ -f "$file" ] || fail "no saver at $installed_saver"
+  [ -z "$scr" ] || cmp -s "$file" "$(unix_path "$scr")" || fail "the installed saver is not the built one"
+  short_saver=$(host_says short-path "$installed_saver") || fail "no short path for $installed_saver"
+  expect_value "$desktop_key" SCRNSAVE.EXE "$short_saver"
+  expect_value "$desktop_key" ScreenSaveActive 1
+}
+
+# The uninstaller as Apps runs it, with /S; then no file and no entry left.
+uninstall_silently() {
+  local command
+  command=$(reg_value "$uninstall_key" UninstallString) || fail "no UninstallString"
+  run_to_the_end "$command /S"
+  [ ! -e "$(unix_path "$installed_saver")" ] || fail "$installed_saver is left"
+  [ ! -e "$(unix_path "$uninstaller")" ] || fail "$uninstaller is left"
+  [ ! -e "$(dirname "$(unix_path "$uninstaller")")" ] || fail "the uninstaller's folder is left"
+  ! reg_key_exists "$uninstall_key" || fail "the entry in Apps is left"
+  log "no file and no entry left"
+}
+
+# Install, check the entry in Apps, run the installed saver from the path
+# the settings name, uninstall, and nothing left: the settings are as they
+# were, less the saver.
+installer_round_trip() {
+  local setup=$1 version=$2 active_before
+  active_before=$(reg_value "$desktop_key" ScreenSaveActive) || active_before=absent
+  expect_no_value "$desktop_key" SCRNSAVE.EXE
+  install_silently "$setup"
+  expect_value "$uninstall_key" DisplayName "Vorlantis screen saver"
+  expect_value "$uninstall_key" DisplayVersion "$version"
+  expect_value "$uninstall_key" Publisher "Vorlantis developers"
+  expect_value "$uninstall_key" UninstallString "\"$uninstaller\""
+  expect_value "$uninstall_key" QuietUninstallString "\"$uninstaller\" /S"
+  [ -f "$(unix_path "$uninstaller")" ] || fail "no uninstaller at $uninstaller"
+
+  scr=$short_saver
+  run_full_screen /s
+
+  uninstall_silently
+  expect_no_value "$desktop_key" SCRNSAVE.EXE
+  if [ "$active_before" = absent ]; then
+    expect_no_value "$desktop_key" ScreenSaveActive
+  else
+    expect_value "$desktop_key" ScreenSaveActive "$active_before"
+  fi
+}
+
+# A saver chosen after the install is the user's: the uninstaller removes
+# only its own files and entry.
+installer_keeps_another_saver() {
+  local other='C:\windows\system32\other.scr'
+  install_silently "$1"
+  timeout -k 5 60 wine reg add "$desktop_key" /v SCRNSAVE.EXE /t REG_SZ /d "$other" /f \
+    </dev/null >/dev/null 2>&1 || fail "could not choose another saver"
+  uninstall_silently
+  local result=0
+  (expect_value "$desktop_key" SCRNSAVE.EXE "$other" &&
+    expect_value "$desktop_key" ScreenSaveActive 1) || result=1
+  timeout -k 5 60 wine reg delete "$desktop_key" /v SCRNSAVE.EXE /f </dev/null >/dev/null 2>&1
+  [ "$result" -eq 0 ] || fail "the other saver's settings were changed"
+}
+
 command=${1:-}
 shift || true
 case "$command" in
@@ -446,9 +588,11 @@ setup) setup ;;
 teardown) teardown_quietly ;;
 unit) unit "$@" ;;
 fullscreen_slash_s | fullscreen_no_argument | second_start | racing_starts | configure | \
-  configure_with_handle | preview | preview_vanishing | preview_not_a_window | dpi_scaled)
+  configure_with_handle | preview | preview_vanishing | preview_host_dies | preview_not_a_window | \
+  dpi_scaled)
   "$command"
   ;;
+installer_round_trip | installer_keeps_another_saver) "$command" "$@" ;;
 *)
   log "unknown test '$command'"
   exit 2

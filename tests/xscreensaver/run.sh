@@ -85,7 +85,7 @@ fi
 {
   printf 'timeout:\t8:00:00\ncycle:\t\t0:00:00\nsplash:\t\tFalse\nfade:\t\tFalse\n'
   printf 'unfade:\t\tFalse\ndpmsEnabled:\tFalse\nverbose:\tTrue\n'
-  sed "s|^\([[:space:]]*\)vorlantis /p|\1$saver_command /p|" "$example"
+  sed "s|^\([[:space:]]*\)vorlantis -p|\1$saver_command -p|" "$example"
 } >"$home/.xscreensaver"
 chown "$user": "$home/.xscreensaver"
 
@@ -157,9 +157,9 @@ wait_for_no_saver() {
   return 1
 }
 
-# The window XScreenSaver handed the saver: the argument after /p.
+# The window XScreenSaver handed the saver: the argument after -p.
 saver_window() {
-  tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^\/p$/{n;p;q}'
+  tr '\0' '\n' <"/proc/$1/cmdline" | sed -n '/^-p$/{n;p;q}'
 }
 
 # Activating starts the saver, and it draws into XScreenSaver's window.
@@ -182,6 +182,12 @@ check_activation() {
     pass "$round: points appear in XScreenSaver's window $window ($lit lit pixels)"
   else
     fail "$round: points appear in XScreenSaver's window ${window:-?} ($lit lit pixels)"
+  fi
+  local scale
+  if scale=$(full_screen_scale "$window" "$work"); then
+    pass "$round: the picture in XScreenSaver's window has the full-screen scale ($scale)"
+  else
+    fail "$round: the picture in XScreenSaver's window has the full-screen scale ($scale)"
   fi
 }
 

@@ -55,9 +55,9 @@ fi
 check "xsecurelock starts vorlantis through the wrapper (pid $pid, $(tr '\0' ' ' <"/proc/$pid/cmdline"))" \
   test "$(readlink "/proc/$pid/exe")" = "$expected_exe"
 
-window=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n '/^\/p$/{n;p;q}')
+window=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n '/^-p$/{n;p;q}')
 handed=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-check "the saver draws into /p $window, the decimal XSCREENSAVER_WINDOW it was handed" \
+check "the saver draws into -p $window, the decimal XSCREENSAVER_WINDOW it was handed" \
   eval '[[ "$window" =~ ^[0-9]+$ ]] && [ "$window" = "$handed" ]'
 # Its saver windows live in the composite overlay, which a capture of one
 # window does not reach: the capture of the whole screen shows them.
@@ -65,6 +65,11 @@ if lit=$(wait_for_points root "$work") && is_running "$pid"; then
   pass "points appear on xsecurelock's screen ($lit lit pixels)"
 else
   fail "points appear on xsecurelock's screen ($lit lit pixels)"
+fi
+if scale=$(full_screen_scale root "$work"); then
+  pass "the picture on xsecurelock's screen has the full-screen scale ($scale)"
+else
+  fail "the picture on xsecurelock's screen has the full-screen scale ($scale)"
 fi
 
 # The lock ends; the saver goes with it within a second.

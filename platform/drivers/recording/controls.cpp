@@ -42,6 +42,14 @@ HWND AddForeignWindow(int width, int height, const std::string &title) {
   return HandleOf<HWND>(slot);
 }
 
+// Beside the primary screen, to its right, as a second monitor usually is.
+void SetMonitorOf(HWND window, int width, int height) {
+  Window *target = LiveWindow(NativeOf(window));
+  if (target != nullptr) {
+    target->monitor = {Screen().width, 0, Screen().width + width, height};
+  }
+}
+
 void SetClientSize(HWND window, int width, int height) {
   Window *target = LiveWindow(NativeOf(window));
   if (target != nullptr) {

@@ -10,4 +10,16 @@ void ScreenSize(int *width, int *height) {
   *height = Screen().height;
 }
 
+// The screen is the one monitor, unless a test put the window on another.
+bool MonitorOf(core::NativeWindow window, RECT *monitor) {
+  const Window *target = LiveWindow(window);
+  if (target == nullptr) {
+    return false;
+  }
+  const RECT screen = {0, 0, Screen().width, Screen().height};
+  const bool placed = target->monitor.right > target->monitor.left;
+  *monitor = placed ? target->monitor : screen;
+  return true;
+}
+
 } // namespace recording

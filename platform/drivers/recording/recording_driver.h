@@ -23,6 +23,7 @@ struct Window {
   std::string title;
   int width = 0;
   int height = 0;
+  RECT monitor = {0, 0, 0, 0};  // set by the tests; empty: the screen's
   std::vector<COLORREF> pixels; // row by row, 0x00BBGGRR
 };
 
@@ -91,6 +92,7 @@ void ListenToCalls();
 // The driver's entries, by file.
 bool Open();
 void ScreenSize(int *width, int *height);
+bool MonitorOf(core::NativeWindow window, RECT *monitor);
 core::NativeWindow CreateWindow(const core::WindowSpec &spec);
 void DestroyWindow(core::NativeWindow window);
 bool WindowExists(core::NativeWindow window);

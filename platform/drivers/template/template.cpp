@@ -12,6 +12,9 @@ void ScreenSize(int *width, int *height) { // the primary screen, in pixels
   *width = 0;
   *height = 0;
 }
+bool MonitorOf(core::NativeWindow, RECT *) {
+  return false; // the monitor the window is most on, primary at (0, 0)
+}
 core::NativeWindow CreateWindow(const core::WindowSpec &) {
   return 0; // a hidden native window; its id becomes the HWND
 }
@@ -53,10 +56,10 @@ bool GuardHeld(const char *) { return false; } // another holds it
 
 extern const core::Driver Driver;
 const core::Driver Driver = {
-    "template",   Open,        ScreenSize, CreateWindow, DestroyWindow,
-    WindowExists, ShowWindow,  SetParent,  FindWindow,   ClientSize,
-    PumpEvents,   ShowPointer, GetDC,      ReleaseDC,    SetPixel,
-    FillRect,     MessageBox,  ClaimGuard, GuardHeld,
+    "template",    Open,         ScreenSize,  MonitorOf,  CreateWindow,
+    DestroyWindow, WindowExists, ShowWindow,  SetParent,  FindWindow,
+    ClientSize,    PumpEvents,   ShowPointer, GetDC,      ReleaseDC,
+    SetPixel,      FillRect,     MessageBox,  ClaimGuard, GuardHeld,
 };
 
 } // namespace template_driver

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "x11_driver.h"
 
@@ -114,6 +116,88 @@ void SetTitle(Window window, const char *title) {
                   InternAtom("UTF8_STRING"), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(text),
                   static_cast<int>(std::strlen(text)));
+}
+
+namespace {
+
+// The lit CRTCs' rectangles on the root, or the whole screen without RandR.
+std::vector<Monitor> ReadMonitors() {
+  std::vector<Monitor> monitors;
+  int eventBase = 0;
+  int errorBase = 0;
+  XRRScreenResources *resources =
+      XRRQueryExtension(State.display, &eventBase, &errorBase)
+          ? XRRGetScreenResourcesCurrent(State.display, Root())
+          : nullptr;
+  for (int i = 0; resources != nullptr && i < resources->ncrtc; ++i) {
+    XRRCrtcInfo *crtc =
+        XRRGetCrtcInfo(State.display, resources, resources->crtcs[i]);
+    if (crtc != nullptr && crtc->mode != None && crtc->width > 0 &&
+        crtc->height > 0) {
+      monitors.push_back({crtc->x, crtc->y, static_cast<int>(crtc->width),
+                          static_cast<int>(crtc->height)});
+    }
+    if (crtc != nullptr) {
+      XRRFreeCrtcInfo(crtc);
+    }
+  }
+  if (resources != nullptr) {
+    XRRFreeScreenResources(resources);
+  }
+  if (monitors.empty()) {
+    monitors.push_back(WholeScreen(State.display));
+  }
+  return monitors;
+}
+
+long Overlap(int start, int length, int otherStart, int otherLength) {
+  const int from = std::max(start, otherStart);
+  const int to = std::min(start + length, otherStart + otherLength);
+  return to > from ? to - from : 0;
+}
+
+// How far apart two rectangles are, 0 when they meet.
+long Gap(const Monitor &a, const Monitor &b) {
+  const long dx = std::max({0, b.x - (a.x + a.width), a.x - (b.x + b.width)});
+  const long dy = std::max({0, b.y - (a.y + a.height), a.y - (b.y + b.height)});
+  return dx + dy;
+}
+
+} // namespace
+
+// Win32's rule: the monitor the window covers most, else the nearest.
+bool MonitorOf(core::NativeWindow window, RECT *monitor) {
+  const Window id = static_cast<Window>(static_cast<std::uint32_t>(window));
+  XWindowAttributes attributes = {};
+  Window child = None;
+  Monitor place;
+  if (State.display == nullptr ||
+      !XGetWindowAttributes(State.display, id, &attributes) ||
+      !XTranslateCoordinates(State.display, id, Root(), 0, 0, &place.x,
+                             &place.y, &child)) {
+    return false;
+  }
+  place.width = attributes.width;
+  place.height = attributes.height;
+  const std::vector<Monitor> monitors = ReadMonitors();
+  const Monitor *best = &monitors.front();
+  long bestArea = -1;
+  long bestGap = 0;
+  for (const Monitor &candidate : monitors) {
+    const long area =
+        Overlap(place.x, place.width, candidate.x, candidate.width) *
+        Overlap(place.y, place.height, candidate.y, candidate.height);
+    const long gap = Gap(place, candidate);
+    if (area > bestArea || (area == 0 && bestArea == 0 && gap < bestGap)) {
+      best = &candidate;
+      bestArea = area;
+      bestGap = gap;
+    }
+  }
+  const POINT corner = ScreenPoint(best->x, best->y);
+  *monitor = {corner.x, corner.y, corner.x + best->width,
+              corner.y + best->height};
+  return true;
 }
 
 POINT ScreenPoint(int rootX, int rootY) {

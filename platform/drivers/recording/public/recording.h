@@ -29,6 +29,10 @@ void SetCommandLine(const std::string &commandLine);
 // area of the given size and its own framebuffer. Returns its handle.
 HWND AddForeignWindow(int width, int height, const std::string &title = "");
 
+// Put a window on a monitor of this size other than the primary screen,
+// as MonitorFromWindow and GetMonitorInfoA then report.
+void SetMonitorOf(HWND window, int width, int height);
+
 // Resize a window's client area (its framebuffer is cleared to black).
 void SetClientSize(HWND window, int width, int height);
 

@@ -1,0 +1,42 @@
+# The Debian source package built from its .dsc in bare Debian 12 chroots
+# holding only build-essential and its Build-Depends (scripts/bare-build):
+# once with its tests, which proves the whole list, and once with nocheck,
+# which proves that only the tests need the packages marked <!nocheck>.
+source "$(dirname "$0")/../lib.sh"
+cd "$VORLANTIS_ROOT"
+need_packages debootstrap
+packages=$VORLANTIS_ROOT/build/packages
+build_debian_package "$packages"
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+dsc=$packages/vorlantis_$version.dsc
+out=$VORLANTIS_ROOT/build/bare-build
+rm -rf "$out"
+
+files_of() { dpkg-deb --contents "$1" | awk '{print $1, $2, $6}'; }
+same_files_as_here() {
+  local difference
+  difference=$(diff <(files_of "$packages/vorlantis_${version}_amd64.deb") \
+    <(files_of "$1/vorlantis_${version}_amd64.deb")) || { printf '%s\n' "$difference"; return 1; }
+}
+ran_the_tests() { grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$1/bare-build.log"; }
+# The packages debian/control marks <!nocheck>.
+test_packages=$(sed -n 's/^ \([a-z0-9][a-z0-9.+-]*\) .*<!nocheck>.*/\1/p' debian/control)
+without_test_packages() {
+  local found
+  found=$(awk '{print $1}' "$1/bare-build.packages" | sed 's/:.*//' | grep -xF "$test_packages") || true
+  [ -z "$found" ] || { printf 'installed: %s\n' "$found"; return 1; }
+}
+
+if check "the package builds and passes its tests in a bare chroot with only its Build-Depends" \
+  as_root bash scripts/bare-build "$dsc" "$out/check"; then
+  check "that build ran the unit and end-to-end tests" ran_the_tests "$out/check"
+  check "its .deb holds the files of the one built here" same_files_as_here "$out/check"
+fi
+if check "with DEB_BUILD_OPTIONS=nocheck it builds in a bare chroot without the test packages" \
+  as_root env DEB_BUILD_OPTIONS=nocheck bash scripts/bare-build "$dsc" "$out/nocheck"; then
+  check "that chroot had none of the <!nocheck> packages ($(echo $test_packages))" \
+    without_test_packages "$out/nocheck"
+  check "its .deb holds the files of the one built here" same_files_as_here "$out/nocheck"
+fi
+
+finish
