@@ -44,11 +44,13 @@ void ApplyTransform(Output &output) {
   output.height = turned ? output.modeWidth : output.modeHeight;
 }
 
-void OutputGeometry(void *, wl_output *output, std::int32_t, std::int32_t,
+void OutputGeometry(void *, wl_output *output, std::int32_t x, std::int32_t y,
                     std::int32_t, std::int32_t, std::int32_t, const char *,
                     const char *, std::int32_t transform) {
   Output *known = FindOutput(output);
   if (known != nullptr) {
+    known->x = x;
+    known->y = y;
     known->transform = transform;
     ApplyTransform(*known);
   }
@@ -233,6 +235,15 @@ const char *Missing() {
   }
   if (State.layerShell == nullptr && State.wmBase == nullptr) {
     return "offers neither zwlr_layer_shell_v1 nor xdg_wm_base";
+  }
+  return nullptr;
+}
+
+Output *FindOutputByName(std::uint32_t name) {
+  for (Output &output : State.outputs) {
+    if (output.name == name) {
+      return &output;
+    }
   }
   return nullptr;
 }

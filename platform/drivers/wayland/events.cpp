@@ -17,11 +17,12 @@ namespace {
 
 // An X11 pass draws a point and asks the server once, which holds a
 // pattern of 200000 points to about a second; a Wayland pass costs far
-// less. Points are drawn at most this many to a slice of time, and a pass
-// that finds the slice's budget spent waits on the connection for the rest
-// of the slice, so input still wakes it at once.
+// less. Points are drawn at most this many to a slice of time (160000 a
+// second, a pattern in 1.25 s), and a pass that finds the slice's budget
+// spent waits on the connection for the rest of the slice, so input still
+// wakes it at once.
 const long long PaceSliceNs = 4000000LL;
-const int PointsPerSlice = 800;
+const int PointsPerSlice = 640;
 
 // The wait a pass makes for the pace: none while the slice has points
 // left, the rest of the slice once it has none.
@@ -40,17 +41,19 @@ POINT ScreenPointer() {
   return point;
 }
 
-int ScaleOf(const Window *window) {
-  return window != nullptr && window->presence != nullptr
-             ? window->presence->scale
-             : 1;
-}
-
-void ReadPointerSpot(wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
-  const int scale =
-      IsBoxSurface(surface) ? 1 : ScaleOf(WindowOfSurface(surface));
-  State.pointerX = static_cast<int>(std::floor(wl_fixed_to_double(x) * scale));
-  State.pointerY = static_cast<int>(std::floor(wl_fixed_to_double(y) * scale));
+// In device pixels from the corner of the window's own surface; the box
+// counts in surface units. True on the window's own surface.
+bool ReadPointerSpot(wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
+  int scale = 1;
+  int offsetX = 0;
+  int offsetY = 0;
+  const bool own = !IsBoxSurface(surface) &&
+                   SurfacePlace(surface, &scale, &offsetX, &offsetY);
+  State.pointerX =
+      static_cast<int>(std::floor(wl_fixed_to_double(x) * scale)) + offsetX;
+  State.pointerY =
+      static_cast<int>(std::floor(wl_fixed_to_double(y) * scale)) + offsetY;
+  return own;
 }
 
 core::PointerEvent PointerAt(const Window &window, std::uint32_t time) {
@@ -123,14 +126,15 @@ void KeyboardRepeat(void *, wl_keyboard *, std::int32_t, std::int32_t) {}
 
 // ---- The pointer ----
 
-// The first enter after a show is the window appearing under the pointer;
-// a later one is the pointer coming back, a move like any other.
+// The first enter after a show is the window appearing under the pointer,
+// or, on another output's cover, where the pointer was when it appeared; a
+// later one is the pointer coming back, a move like any other.
 void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
                   wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
   State.pointerFocus = surface;
   State.pointerSerial = serial;
   ApplyCursor();
-  ReadPointerSpot(surface, x, y);
+  const bool own = ReadPointerSpot(surface, x, y);
   if (IsBoxSurface(surface)) {
     BoxPointer(State.pointerX, State.pointerY);
     return;
@@ -143,7 +147,11 @@ void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
   const core::PointerEvent event = PointerAt(*window, 0);
   if (!window->presence->pointerSeen) {
     window->presence->pointerSeen = true;
-    core::QueueAppearance(event);
+    if (own) {
+      core::QueueAppearance(event);
+    } else {
+      core::NotePointer(event.screen);
+    }
   } else {
     core::QueueMotion(event);
   }

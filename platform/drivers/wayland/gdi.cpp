@@ -10,14 +10,22 @@
 
 #include "wayland_driver.h"
 
-// GDI's device context: where it draws, shared with its window.
-struct PlatformDeviceContextTag {
-  std::shared_ptr<wayland::Canvas> canvas;
-};
-
 namespace wayland {
 
 namespace {
+
+// GDI's device context: where it draws, shared with its window. The X11
+// driver, linked beside this one, defines the HDC's own struct, so ours is
+// another type behind the same handle.
+struct DeviceContext {
+  std::shared_ptr<Canvas> canvas;
+};
+
+HDC HandleOf(DeviceContext *dc) { return reinterpret_cast<HDC>(dc); }
+
+DeviceContext *ContextOf(HDC dc) {
+  return reinterpret_cast<DeviceContext *>(dc);
+}
 
 // 0x00BBGGRR to XRGB8888.
 inline std::uint32_t ToPixel(COLORREF color) {
@@ -168,32 +176,32 @@ void CommitFrames() {
 // context draws nowhere.
 HDC GetDC(core::NativeWindow id) {
   if (id == 0 || id == DesktopId) {
-    HDC dc = new PlatformDeviceContextTag;
+    DeviceContext *dc = new DeviceContext;
     dc->canvas = std::make_shared<Canvas>();
-    return dc;
+    return HandleOf(dc);
   }
   const Window *window = FindWindowRecord(id);
   if (window == nullptr) {
     return NULL;
   }
-  HDC dc = new PlatformDeviceContextTag;
+  DeviceContext *dc = new DeviceContext;
   dc->canvas = window->canvas;
-  return dc;
+  return HandleOf(dc);
 }
 
 int ReleaseDC(core::NativeWindow, HDC dc) {
   if (dc == NULL) {
     return 0;
   }
-  delete dc;
+  delete ContextOf(dc);
   return 1;
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-  if (dc == NULL || dc->canvas->pixels == nullptr) {
+  if (dc == NULL || ContextOf(dc)->canvas->pixels == nullptr) {
     return static_cast<COLORREF>(0xFFFFFFFF);
   }
-  Canvas &canvas = *dc->canvas;
+  Canvas &canvas = *ContextOf(dc)->canvas;
   ++State.slicePoints;
   if (x >= 0 && y >= 0 && x < canvas.width && y < canvas.height) {
     canvas.pixels[static_cast<std::size_t>(y) * canvas.stride + x] =
@@ -204,10 +212,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 }
 
 bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color) {
-  if (dc == NULL || dc->canvas->pixels == nullptr) {
+  if (dc == NULL || ContextOf(dc)->canvas->pixels == nullptr) {
     return false;
   }
-  Canvas &canvas = *dc->canvas;
+  Canvas &canvas = *ContextOf(dc)->canvas;
   if (width < 0) {
     x += width;
     width = -width;

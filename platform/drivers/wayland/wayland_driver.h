@@ -47,6 +47,21 @@ struct Canvas {
   int damageBottom = 0;
 };
 
+// A black surface over an output other than the screen's, while a
+// full-screen window is shown: nothing beneath it can take input, and what
+// it gets counts as the full-screen window's.
+struct Cover {
+  wl_surface *surface = nullptr;
+  zwlr_layer_surface_v1 *layer = nullptr; // as the full-screen window's role
+  xdg_surface *xdgSurface = nullptr;
+  xdg_toplevel *toplevel = nullptr;
+  core::NativeWindow window = 0; // the full-screen window it stands for
+  std::uint32_t output = 0;      // the output's registry name
+  int askedWidth = 0;            // the last configure's size, surface units
+  int askedHeight = 0;
+  Buffer buffer; // black, the size the compositor asked for
+};
+
 // What a shown top-level window has on the compositor: made on show,
 // dropped on hide, so each show starts from a fresh surface and role.
 struct Presence {
@@ -62,6 +77,7 @@ struct Presence {
   bool configured = false;  // a configure with a final size was acked
   bool mapped = false;      // a buffer is committed
   bool pointerSeen = false; // the pointer has entered since the show
+  std::vector<std::unique_ptr<Cover>> covers; // the other outputs'
 };
 
 // A window the program made: the core knows it by `id`.
@@ -88,6 +104,8 @@ struct Output {
   int modeHeight = 0;
   int transform = 0;
   int scale = 1;
+  int x = 0; // its place among the outputs, in surface units
+  int y = 0;
 };
 
 struct Box; // the open message box (message_box.cpp)
@@ -147,6 +165,11 @@ long long MonotonicNs();
 // Windows, by id or by their surface; null for none of ours.
 Window *FindWindowRecord(core::NativeWindow id);
 Window *WindowOfSurface(wl_surface *surface);
+// Where a surface of a window is: its buffer scale and, in device pixels,
+// its corner's offset from the screen's. True for the window's own
+// surface, false for a cover's or none.
+bool SurfacePlace(wl_surface *surface, int *scale, int *offsetX, int *offsetY);
+Output *FindOutputByName(std::uint32_t name);
 // Commits what changed in each shown window the compositor can take a
 // frame of.
 void CommitFrames();

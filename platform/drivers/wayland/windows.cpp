@@ -139,7 +139,142 @@ void MakeToplevel(Window &window) {
   }
 }
 
-// The first commit has no buffer: it asks for the configure.
+// ---- Covers over the other outputs ----
+
+void ShowCover(Cover &cover, int width, int height) {
+  const Output *output = FindOutputByName(cover.output);
+  const int scale = output != nullptr ? output->scale : 1;
+  if (width <= 0 || height <= 0) {
+    if (output == nullptr || output->width <= 0) {
+      return;
+    }
+    width = output->width / scale;
+    height = output->height / scale;
+  }
+  if (cover.buffer.width != width * scale ||
+      cover.buffer.height != height * scale) {
+    FreeBuffer(cover.buffer);
+    if (!MakeBuffer(cover.buffer, width * scale, height * scale)) {
+      return;
+    }
+  }
+  wl_surface_set_buffer_scale(cover.surface, scale);
+  wl_surface_attach(cover.surface, cover.buffer.buffer, 0, 0);
+  wl_surface_damage(cover.surface, 0, 0, width, height);
+  wl_surface_commit(cover.surface);
+}
+
+void CoverLayerConfigure(void *data, zwlr_layer_surface_v1 *layer,
+                         std::uint32_t serial, std::uint32_t width,
+                         std::uint32_t height) {
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  ShowCover(*static_cast<Cover *>(data), static_cast<int>(width),
+            static_cast<int>(height));
+}
+
+// Its output is gone; the window's own surface is what a run ends with.
+void CoverLayerClosed(void *, zwlr_layer_surface_v1 *) {}
+
+const zwlr_layer_surface_v1_listener CoverLayerListener = {CoverLayerConfigure,
+                                                           CoverLayerClosed};
+
+void CoverToplevelConfigure(void *data, xdg_toplevel *, std::int32_t width,
+                            std::int32_t height, wl_array *) {
+  Cover &cover = *static_cast<Cover *>(data);
+  cover.askedWidth = width;
+  cover.askedHeight = height;
+}
+
+// Closing any of the run's surfaces closes the run.
+void CoverToplevelClose(void *data, xdg_toplevel *) {
+  const Window *window = FindWindowRecord(static_cast<Cover *>(data)->window);
+  if (window != nullptr) {
+    QueueClose(*window);
+  }
+}
+
+xdg_toplevel_listener MakeCoverToplevelListener() {
+  xdg_toplevel_listener listener = {};
+  listener.configure = CoverToplevelConfigure;
+  listener.close = CoverToplevelClose;
+  return listener;
+}
+
+const xdg_toplevel_listener CoverToplevelListener = MakeCoverToplevelListener();
+
+void CoverSurfaceConfigure(void *data, xdg_surface *surface,
+                           std::uint32_t serial) {
+  Cover &cover = *static_cast<Cover *>(data);
+  xdg_surface_ack_configure(surface, serial);
+  ShowCover(cover, cover.askedWidth, cover.askedHeight);
+}
+
+const xdg_surface_listener CoverSurfaceListener = {CoverSurfaceConfigure};
+
+// Takes no keyboard of its own: the window's surface has it.
+void MakeCover(Window &window, const Output &output) {
+  auto cover = std::make_unique<Cover>();
+  cover->window = window.id;
+  cover->output = output.name;
+  cover->surface = wl_compositor_create_surface(State.compositor);
+  wl_surface_set_user_data(cover->surface, &window);
+  if (State.layerShell != nullptr) {
+    cover->layer = zwlr_layer_shell_v1_get_layer_surface(
+        State.layerShell, cover->surface, output.output,
+        ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, SurfaceScope);
+    zwlr_layer_surface_v1_add_listener(cover->layer, &CoverLayerListener,
+                                       cover.get());
+    zwlr_layer_surface_v1_set_anchor(cover->layer,
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(cover->layer, 0, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(cover->layer, -1);
+  } else {
+    cover->xdgSurface =
+        xdg_wm_base_get_xdg_surface(State.wmBase, cover->surface);
+    xdg_surface_add_listener(cover->xdgSurface, &CoverSurfaceListener,
+                             cover.get());
+    cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);
+    xdg_toplevel_add_listener(cover->toplevel, &CoverToplevelListener,
+                              cover.get());
+    xdg_toplevel_set_title(cover->toplevel, window.title.c_str());
+    xdg_toplevel_set_app_id(cover->toplevel, "vorlantis");
+    xdg_toplevel_set_fullscreen(cover->toplevel, output.output);
+  }
+  wl_surface_commit(cover->surface);
+  window.presence->covers.push_back(std::move(cover));
+}
+
+void ForgetFocus(wl_surface *surface) {
+  if (State.keyboardFocus == surface) {
+    State.keyboardFocus = nullptr;
+  }
+  if (State.pointerFocus == surface) {
+    State.pointerFocus = nullptr;
+  }
+}
+
+void DropCover(Cover &cover) {
+  ForgetFocus(cover.surface);
+  if (cover.layer != nullptr) {
+    zwlr_layer_surface_v1_destroy(cover.layer);
+  }
+  if (cover.toplevel != nullptr) {
+    xdg_toplevel_destroy(cover.toplevel);
+  }
+  if (cover.xdgSurface != nullptr) {
+    xdg_surface_destroy(cover.xdgSurface);
+  }
+  wl_surface_destroy(cover.surface);
+  FreeBuffer(cover.buffer);
+}
+
+// ---- The window's own surface ----
+
+// The first commit has no buffer: it asks for the configure. A full-screen
+// window covers every other output too.
 bool Present(Window &window, bool fullScreen) {
   if (State.compositor == nullptr ||
       (State.layerShell == nullptr && State.wmBase == nullptr) ||
@@ -157,6 +292,12 @@ bool Present(Window &window, bool fullScreen) {
     MakeToplevel(window);
   }
   wl_surface_commit(presence.surface);
+  const Output *primary = PrimaryOutput();
+  for (const Output &output : State.outputs) {
+    if (fullScreen && &output != primary) {
+      MakeCover(window, output);
+    }
+  }
   // Plotting waits for the final size: until then no buffer is committed,
   // and the pointer enters as soon as the surface is mapped.
   const long long deadline = MonotonicNs() + ConfigureWaitNs;
@@ -175,12 +316,10 @@ void Withdraw(Window &window) {
     return;
   }
   Presence &presence = *window.presence;
-  if (State.keyboardFocus == presence.surface) {
-    State.keyboardFocus = nullptr;
+  for (const std::unique_ptr<Cover> &cover : presence.covers) {
+    DropCover(*cover);
   }
-  if (State.pointerFocus == presence.surface) {
-    State.pointerFocus = nullptr;
-  }
+  ForgetFocus(presence.surface);
   if (presence.frame != nullptr) {
     wl_callback_destroy(presence.frame);
   }
@@ -231,6 +370,31 @@ Window *WindowOfSurface(wl_surface *surface) {
     return nullptr;
   }
   return static_cast<Window *>(wl_surface_get_user_data(surface));
+}
+
+bool SurfacePlace(wl_surface *surface, int *scale, int *offsetX, int *offsetY) {
+  *scale = 1;
+  *offsetX = 0;
+  *offsetY = 0;
+  const Window *window = WindowOfSurface(surface);
+  if (window == nullptr || window->presence == nullptr) {
+    return false;
+  }
+  const Presence &presence = *window->presence;
+  if (surface == presence.surface) {
+    *scale = presence.scale;
+    return true;
+  }
+  const Output *primary = PrimaryOutput();
+  for (const std::unique_ptr<Cover> &cover : presence.covers) {
+    const Output *output = FindOutputByName(cover->output);
+    if (cover->surface == surface && output != nullptr && primary != nullptr) {
+      *scale = output->scale;
+      *offsetX = (output->x - primary->x) * output->scale;
+      *offsetY = (output->y - primary->y) * output->scale;
+    }
+  }
+  return false;
 }
 
 core::NativeWindow CreateWindow(const core::WindowSpec &spec) {
