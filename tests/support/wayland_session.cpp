@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -144,7 +145,8 @@ std::string WaylandSession::Failure() const {
 }
 
 bool WaylandSession::StartCompositor() {
-  outer_ = std::make_unique<XServer>(options_.width, options_.height);
+  outer_ = std::make_unique<XServer>(options_.width * options_.outputs,
+                                     options_.height);
   if (!outer_->Started()) {
     failure_ = "the outer Xvfb did not start";
     return false;
@@ -194,7 +196,9 @@ bool WaylandSession::StartCompositor() {
                                           "XDG_RUNTIME_DIR=" + runtimeDir_,
                                           "WLR_BACKENDS=x11",
                                           "WLR_RENDERER=pixman",
-                                          "WLR_LIBINPUT_NO_DEVICES=1"};
+                                          "WLR_LIBINPUT_NO_DEVICES=1",
+                                          "WLR_X11_OUTPUTS=" +
+                                              std::to_string(options_.outputs)};
   std::vector<char *> argv = Pointers(args);
   std::vector<char *> envp = Pointers(environment);
   const int logFd = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -231,9 +235,13 @@ void WaylandSession::WriteConfig() {
   }
   char bar[8] = {};
   std::snprintf(bar, sizeof bar, "#%06lX", BarColor);
-  config << "output * resolution " << options_.width << "x" << options_.height
-         << " scale " << options_.scale << "\n"
-         << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n"
+  for (int output = 0; output < options_.outputs; ++output) {
+    config << "output X11-" << output + 1 << " resolution " << options_.width
+           << "x" << options_.height << " position "
+           << output * options_.width / options_.scale << " 0 scale "
+           << options_.scale << "\n";
+  }
+  config << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n"
          << "default_border none\n"
          << "focus_follows_mouse no\n";
   if (options_.floating) {
@@ -282,25 +290,33 @@ bool WaylandSession::WaitForCompositor() {
   // Input and pictures go through the compositor's window on the outer
   // server, so it must be there.
   Display *display = outer_->Connection();
+  std::vector<Window> windows;
   const bool shown = WaitFor(
-      [display] {
+      [display, &windows, this] {
         Window root = None, parent = None, *children = nullptr;
         unsigned count = 0;
-        bool viewable = false;
+        windows.clear();
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent,
                        &children, &count) != 0) {
           for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes = {};
             if (XGetWindowAttributes(display, children[i], &attributes) &&
                 attributes.map_state == IsViewable) {
-              viewable = true;
+              windows.push_back(children[i]);
             }
           }
           XFree(children);
         }
-        return viewable;
+        return static_cast<int>(windows.size()) >= options_.outputs;
       },
       StartLimit);
+  // Without a window manager every output's window opens at the origin;
+  // they are made, and so numbered, in the order of the outputs.
+  std::sort(windows.begin(), windows.end());
+  for (size_t i = 1; shown && i < windows.size(); ++i) {
+    XMoveWindow(display, windows[i], static_cast<int>(i) * options_.width, 0);
+  }
+  XSync(display, False);
   if (!shown) {
     failure_ = "the compositor's window never showed";
     return false;
@@ -311,7 +327,7 @@ bool WaylandSession::WaitForCompositor() {
       options_.compositor == Compositor::Weston) {
     return true;
   }
-  const int right = options_.width - 1;
+  const int right = options_.width * options_.outputs - 1;
   const int bottom = options_.height - 1;
   const bool drawn = WaitFor(
       [display, right, bottom] {

@@ -36,6 +36,9 @@ struct SessionOptions {
   std::string westonShell = "desktop-shell.so";
   // Every window floats at the size it asks for, instead of filling a tile.
   bool floating = false;
+  // sway's outputs, each width x height, side by side from the left on an
+  // outer Xvfb wide enough for all.
+  int outputs = 1;
 };
 
 // What sway's tree says of one window.

@@ -103,5 +103,33 @@ TEST_F(MouseMoveTest, TheAppearanceAndTheNextMoveAreAbsorbedTheThirdEnds) {
   EXPECT_TRUE(NothingReachedTheWitness());
 }
 
+SessionOptions TwoOutputs() {
+  SessionOptions options;
+  options.outputs = 2;
+  return options;
+}
+
+class MouseMoveOnAnotherOutputTest : public WaylandTest {
+protected:
+  MouseMoveOnAnotherOutputTest() : WaylandTest(TwoOutputs()) {}
+};
+
+// The pointer rests on the second output, which the run covers with a
+// surface of its own: its entering that surface on appearance is the
+// first move all the same.
+TEST_F(MouseMoveOnAnotherOutputTest, TheAppearanceIsTheFirstMoveThere) {
+  const int second = options_.width + options_.width / 2;
+  e2e::MovePointer(display_, second, options_.height / 2);
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  std::this_thread::sleep_for(Settle);
+  e2e::MovePointer(display_, second - 100, 100);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "the first move ended the run";
+  e2e::MovePointer(display_, second - 200, 150);
+  EXPECT_TRUE(EndsWith(*run, 0)) << "the second move after the appearance "
+                                    "on the other output did not end it";
+}
+
 } // namespace
 } // namespace wayland_e2e

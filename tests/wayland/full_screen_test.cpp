@@ -105,6 +105,29 @@ TEST_F(FullScreenTest, HidesTheCursor) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
+SessionOptions TwoOutputs() {
+  SessionOptions options;
+  options.outputs = 2;
+  return options;
+}
+
+class TwoOutputsTest : public WaylandTest {
+protected:
+  TwoOutputsTest() : WaylandTest(TwoOutputs()) {}
+};
+
+// The saver draws on one output and leaves none of the others showing
+// what is beneath.
+TEST_F(TwoOutputsTest, CoversEveryOutput) {
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run))
+      << "an output still shows what is beneath, or nothing is drawn";
+  e2e::TapKey(display_, "a");
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
 SessionOptions WithXWayland() {
   SessionOptions options;
   options.xwayland = true;
