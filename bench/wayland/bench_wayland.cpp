@@ -237,6 +237,7 @@ std::vector<double> X11PatternTimes(int patterns) {
 
 struct Floor {
   wl_display *display = nullptr;
+  wl_registry *registry = nullptr;
   wl_compositor *compositor = nullptr;
   wl_shm *shm = nullptr;
   wl_seat *seat = nullptr;
@@ -400,8 +401,8 @@ bool OpenFloor(Floor &floor, const std::string &socket) {
   if (floor.display == nullptr) {
     return false;
   }
-  wl_registry *registry = wl_display_get_registry(floor.display);
-  wl_registry_add_listener(registry, &FloorRegistry, &floor);
+  floor.registry = wl_display_get_registry(floor.display);
+  wl_registry_add_listener(floor.registry, &FloorRegistry, &floor);
   wl_display_roundtrip(floor.display);
   if (floor.compositor == nullptr || floor.shm == nullptr ||
       floor.wmBase == nullptr || floor.seat == nullptr) {
@@ -419,6 +420,43 @@ bool OpenFloor(Floor &floor, const std::string &socket) {
     wl_display_roundtrip(floor.display);
   }
   return floor.configured;
+}
+
+void CloseFloor(Floor &floor) {
+  if (floor.frame != nullptr) {
+    wl_callback_destroy(floor.frame);
+  }
+  if (floor.buffer != nullptr) {
+    wl_buffer_destroy(floor.buffer);
+    munmap(floor.pixels, static_cast<size_t>(floor.width) * floor.height * 4);
+  }
+  if (floor.toplevel != nullptr) {
+    xdg_toplevel_destroy(floor.toplevel);
+    xdg_surface_destroy(floor.xdgSurface);
+    wl_surface_destroy(floor.surface);
+  }
+  if (floor.keyboard != nullptr) {
+    wl_keyboard_destroy(floor.keyboard);
+  }
+  if (floor.seat != nullptr) {
+    wl_seat_destroy(floor.seat);
+  }
+  if (floor.wmBase != nullptr) {
+    xdg_wm_base_destroy(floor.wmBase);
+  }
+  if (floor.shm != nullptr) {
+    wl_shm_destroy(floor.shm);
+  }
+  if (floor.compositor != nullptr) {
+    wl_compositor_destroy(floor.compositor);
+  }
+  if (floor.registry != nullptr) {
+    wl_registry_destroy(floor.registry);
+  }
+  if (floor.display != nullptr) {
+    wl_display_disconnect(floor.display);
+  }
+  floor = Floor();
 }
 
 bool RunFloorLoop(Floor &floor, double until, long long &passes) {
@@ -692,7 +730,7 @@ int RunBenchmarks(const Options &options) {
               options.keyTrials, Median(latency[0]) * 1e6,
               Median(latency[1]) * 1e6);
   // The floor's window would be the one beneath the saver.
-  wl_display_disconnect(floor.display);
+  CloseFloor(floor);
   ReportFlashes(session, options);
   return 0;
 }
