@@ -176,9 +176,13 @@ bool WaylandSession::StartCompositor() {
   }
   WriteConfig();
 
-  std::vector<std::string> args = {"setpriv", "--reuid=" + std::to_string(uid_),
+  // Killed with the test process, should that end before the session.
+  std::vector<std::string> args = {"setpriv",
+                                   "--reuid=" + std::to_string(uid_),
                                    "--regid=" + std::to_string(gid_),
-                                   "--init-groups", "--"};
+                                   "--init-groups",
+                                   "--pdeathsig=KILL",
+                                   "--"};
   if (options_.compositor == Compositor::Sway) {
     args.insert(args.end(), {"sway", "-c", configPath_});
   } else {
@@ -219,7 +223,7 @@ bool WaylandSession::StartCompositor() {
   close(logFd);
   if (spawned != 0) {
     compositor_ = -1;
-    failure_ = std::string("cannot run ") + args[5];
+    failure_ = std::string("cannot run ") + args[6];
     return false;
   }
   return WaitForCompositor();
@@ -386,8 +390,12 @@ bool WaylandSession::WaitForCompositor() {
 Launch WaylandSession::ClientLaunch(const std::optional<std::string> &display,
                                     bool keepOutput) const {
   support::Launch launch;
-  launch.prefix = {"setpriv", "--reuid=" + std::to_string(uid_),
-                   "--regid=" + std::to_string(gid_), "--init-groups", "--"};
+  launch.prefix = {"setpriv",
+                   "--reuid=" + std::to_string(uid_),
+                   "--regid=" + std::to_string(gid_),
+                   "--init-groups",
+                   "--pdeathsig=KILL",
+                   "--"};
   launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home_,
                         "USER=" + std::string(SessionUser),
                         "XDG_RUNTIME_DIR=" + runtimeDir_,
