@@ -70,11 +70,16 @@ built_hardened() {
   unpacked=$(mktemp -d)
   dpkg-deb -x "$deb" "$unpacked"
   program=$unpacked/usr/bin/vorlantis
-  readelf -h "$program" | grep -q 'Position-Independent Executable' &&
-    readelf -d "$program" | grep -q 'BIND_NOW' &&
-    readelf -lW "$program" | grep -q GNU_RELRO &&
-    readelf -sW --dyn-syms "$program" | grep -q '__stack_chk_fail' &&
-    readelf -sW --dyn-syms "$program" | grep -q '_chk@'
+  # Each listing is read whole first: grep -q stops reading at its first
+  # match, and under pipefail readelf's broken pipe would count as a failure.
+  local header dynamic segments symbols
+  header=$(readelf -h "$program") && dynamic=$(readelf -d "$program") &&
+    segments=$(readelf -lW "$program") && symbols=$(readelf -sW --dyn-syms "$program")
+  grep -q 'Position-Independent Executable' <<<"$header" &&
+    grep -q 'BIND_NOW' <<<"$dynamic" &&
+    grep -q GNU_RELRO <<<"$segments" &&
+    grep -q '__stack_chk_fail' <<<"$symbols" &&
+    grep -q '_chk@' <<<"$symbols"
   local status=$?
   rm -rf "$unpacked"
   return "$status"

@@ -136,7 +136,6 @@ void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
   ApplyCursor();
   const bool own = ReadPointerSpot(surface, x, y);
   if (IsBoxSurface(surface)) {
-    BoxPointer(State.pointerX, State.pointerY);
     return;
   }
   Window *window = WindowOfSurface(surface);
@@ -166,10 +165,6 @@ void PointerLeave(void *, wl_pointer *, std::uint32_t, wl_surface *surface) {
 void PointerMotion(void *, wl_pointer *, std::uint32_t time, wl_fixed_t x,
                    wl_fixed_t y) {
   ReadPointerSpot(State.pointerFocus, x, y);
-  if (IsBoxSurface(State.pointerFocus)) {
-    BoxPointer(State.pointerX, State.pointerY);
-    return;
-  }
   const Window *window = WindowOfSurface(State.pointerFocus);
   if (window != nullptr && core::IsOwnWindow(window->id)) {
     core::QueueMotion(PointerAt(*window, time));

@@ -62,7 +62,6 @@ struct Box {
   Buffer buffer;
   bool mapped = false;
   bool buttonPressed = false;
-  bool overButton = false;
   bool dismissed = false;
 };
 
@@ -369,12 +368,6 @@ void BoxKey(std::uint32_t keysym, bool pressed) {
   if (keysym == KeyReturn || keysym == KeyPadEnter || keysym == KeySpace ||
       keysym == KeyEscape || altF4) {
     State.box->dismissed = true;
-  }
-}
-
-void BoxPointer(int, int) {
-  if (State.box != nullptr) {
-    State.box->overButton = InsideButton(*State.box);
   }
 }
 

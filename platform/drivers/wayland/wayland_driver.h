@@ -88,7 +88,6 @@ struct Window {
   std::string title;
   int width = 0; // the Win32 client size, in device pixels
   int height = 0;
-  bool popup = false;
   Buffer buffer;                      // what it shows; black when made
   std::shared_ptr<Canvas> canvas;     // the drawable part of `buffer`
   std::unique_ptr<Presence> presence; // null while hidden or a child
@@ -200,7 +199,6 @@ extern const wl_pointer_listener PointerListener;
 // The message box's share of the input (message_box.cpp).
 bool IsBoxSurface(wl_surface *surface);
 void BoxKey(std::uint32_t keysym, bool pressed);
-void BoxPointer(int x, int y);
 void BoxButton(int button, bool pressed);
 
 // The driver's entries, by file.

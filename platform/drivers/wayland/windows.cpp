@@ -409,7 +409,6 @@ core::NativeWindow CreateWindow(const core::WindowSpec &spec) {
   window->title = spec.title;
   window->width = std::max(1, spec.width);
   window->height = std::max(1, spec.height);
-  window->popup = spec.popup;
   window->canvas = std::make_shared<Canvas>();
   if (!MakeBuffer(window->buffer, window->width, window->height)) {
     return 0;
