@@ -22,8 +22,6 @@ TEST_F(LostCompositorTest, ARunWhoseCompositorIsKilledEndsWithStatusOne) {
             "vorlantis: lost the connection to the Wayland compositor\n");
 }
 
-using PreviewWithoutXTest = WaylandTest;
-
 struct PreviewCase : support::NamedCase {
   std::optional<std::string> display;
   const char *line;
@@ -35,6 +33,12 @@ class PreviewInWaylandTest : public WaylandTest,
 
 // The handle is an X window id, so the Wayland session cannot serve it.
 TEST_P(PreviewInWaylandTest, EndsWithStatusOneAndSaysWhichDisplay) {
+  if (GetParam().display) {
+    if (Display *probe = XOpenDisplay(GetParam().display->c_str())) {
+      XCloseDisplay(probe);
+      GTEST_SKIP() << *GetParam().display << " can be opened here";
+    }
+  }
   const Picture beneath(display_);
   auto run = Start({"/p", "12345"}, GetParam().display);
   EXPECT_TRUE(EndsWith(*run, 1));
