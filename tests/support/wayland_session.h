@@ -29,7 +29,8 @@ struct SessionOptions {
   // A panel along the top edge (swaybar) in BarColor, which a full-screen
   // surface must cover.
   bool bar = false;
-  // An XWayland display in the session, as a desktop session has one.
+  // An XWayland display in the session, as a desktop session has one
+  // (sway only).
   bool xwayland = false;
   // weston's shell module; fullscreen-shell.so offers neither xdg-shell
   // nor layer-shell.
