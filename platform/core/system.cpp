@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "state.h"
 
@@ -54,6 +55,42 @@ void ReadRealClock(SYSTEMTIME *time) {
   time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
 }
 
+// A driver that left an entry out would crash the first time the core
+// needed it, maybe long after start-up; it is refused at once instead.
+void RequireEveryEntry(const Driver &driver) {
+  const void *const entries[] = {
+      reinterpret_cast<const void *>(driver.Open),
+      reinterpret_cast<const void *>(driver.ScreenSize),
+      reinterpret_cast<const void *>(driver.MonitorOf),
+      reinterpret_cast<const void *>(driver.CreateWindow),
+      reinterpret_cast<const void *>(driver.DestroyWindow),
+      reinterpret_cast<const void *>(driver.WindowExists),
+      reinterpret_cast<const void *>(driver.ShowWindow),
+      reinterpret_cast<const void *>(driver.SetParent),
+      reinterpret_cast<const void *>(driver.FindWindow),
+      reinterpret_cast<const void *>(driver.ClientSize),
+      reinterpret_cast<const void *>(driver.PumpEvents),
+      reinterpret_cast<const void *>(driver.ShowPointer),
+      reinterpret_cast<const void *>(driver.GetDC),
+      reinterpret_cast<const void *>(driver.ReleaseDC),
+      reinterpret_cast<const void *>(driver.SetPixel),
+      reinterpret_cast<const void *>(driver.FillRect),
+      reinterpret_cast<const void *>(driver.MessageBox),
+      reinterpret_cast<const void *>(driver.ClaimGuard),
+      reinterpret_cast<const void *>(driver.GuardHeld),
+  };
+  static_assert(sizeof entries / sizeof entries[0] ==
+                    (sizeof(Driver) - sizeof(const char *)) / sizeof(void *),
+                "every entry of the driver record is checked");
+  for (const void *entry : entries) {
+    if (entry == nullptr) {
+      std::fprintf(stderr, "vorlantis: the %s driver lacks an entry\n",
+                   driver.name != nullptr ? driver.name : "unnamed");
+      std::abort();
+    }
+  }
+}
+
 } // namespace
 
 // The command line belongs to the process, not to a driver, and stays.
@@ -65,6 +102,7 @@ void Start(const Driver &driver) {
 }
 
 void Bind(const Driver &driver) {
+  RequireEveryEntry(driver);
   Bound.driver = &driver;
   Bound.setPixel = driver.SetPixel;
 }

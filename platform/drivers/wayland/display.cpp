@@ -258,4 +258,17 @@ void ScreenSize(int *width, int *height) {
   *height = output != nullptr ? output->height : 0;
 }
 
+// Our surfaces cover the output they are given, which is the primary one;
+// the compositor tells no client where a surface sits among the outputs.
+bool MonitorOf(core::NativeWindow window, RECT *monitor) {
+  if (!WindowExists(window)) {
+    return false;
+  }
+  int width = 0;
+  int height = 0;
+  ScreenSize(&width, &height);
+  *monitor = {0, 0, width, height};
+  return true;
+}
+
 } // namespace wayland

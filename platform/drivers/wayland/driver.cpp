@@ -12,6 +12,7 @@ core::Driver Entries() {
   driver.name = "wayland";
   driver.Open = Open;
   driver.ScreenSize = ScreenSize;
+  driver.MonitorOf = MonitorOf;
   driver.CreateWindow = CreateWindow;
   driver.DestroyWindow = DestroyWindow;
   driver.WindowExists = WindowExists;

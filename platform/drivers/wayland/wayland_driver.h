@@ -204,6 +204,7 @@ void BoxButton(int button, bool pressed);
 // The driver's entries, by file.
 bool Open();
 void ScreenSize(int *width, int *height);
+bool MonitorOf(core::NativeWindow window, RECT *monitor);
 core::NativeWindow CreateWindow(const core::WindowSpec &spec);
 void DestroyWindow(core::NativeWindow window);
 bool WindowExists(core::NativeWindow window);
