@@ -86,10 +86,25 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"F10", [](Display *d) { TapKey(d, "F10"); }}),
     support::CaseName());
 
-using MouseMoveTest = WaylandTest;
+struct ScaleCase : support::NamedCase {
+  int scale;
+};
 
-// The pointer entering the surface as it appears is the first move.
-TEST_F(MouseMoveTest, TheAppearanceAndTheNextMoveAreAbsorbedTheThirdEnds) {
+SessionOptions AtScale(int scale) {
+  SessionOptions options;
+  options.scale = scale;
+  return options;
+}
+
+class MouseMoveTest : public WaylandTest,
+                      public ::testing::WithParamInterface<ScaleCase> {
+protected:
+  MouseMoveTest() : WaylandTest(AtScale(GetParam().scale)) {}
+};
+
+// The pointer entering the surface as it appears is the first move, at any
+// output scale.
+TEST_P(MouseMoveTest, TheAppearanceAndTheNextMoveAreAbsorbedTheThirdEnds) {
   StartWitness();
   auto run = Start({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run));
@@ -102,6 +117,11 @@ TEST_F(MouseMoveTest, TheAppearanceAndTheNextMoveAreAbsorbedTheThirdEnds) {
   EXPECT_TRUE(EndsWith(*run, 0));
   EXPECT_TRUE(NothingReachedTheWitness());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, MouseMoveTest,
+                         ::testing::Values(ScaleCase{"ScaleOne", 1},
+                                           ScaleCase{"ScaleTwo", 2}),
+                         support::CaseName());
 
 SessionOptions TwoOutputs() {
   SessionOptions options;

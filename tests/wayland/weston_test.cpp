@@ -51,5 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     support::CaseName());
 
+class WestonBoxTest : public WaylandTest {
+protected:
+  WestonBoxTest() : WaylandTest(Weston()) {}
+};
+
+// The box is an ordinary xdg_toplevel under weston too, and takes the keys.
+TEST_F(WestonBoxTest, TheConfigureBoxShowsAndReturnDismissesIt) {
+  auto run = Start({"/c"});
+  const bool shown = WaitUntil(
+      [&] {
+        const Picture now(display_);
+        return now.Width() == before_->Width() &&
+               static_cast<long>(now.Width()) * now.Height() -
+                       now.StillShowing(*before_) >
+                   5000;
+      },
+      Patience);
+  ASSERT_TRUE(shown) << "no box on the screen";
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running());
+  Key("Return");
+  EXPECT_TRUE(EndsWith(*run, 0));
+}
+
 } // namespace
 } // namespace wayland_e2e
