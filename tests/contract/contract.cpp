@@ -118,8 +118,11 @@ void EndCase() {
 
 class CaseTest : public ::testing::Test {
 public:
-  explicit CaseTest(const Case &c) : case_(c) {}
+  CaseTest(const char *area, const Case &c) : area_(area), case_(c) {}
   void TestBody() override {
+    if (const char *why = CannotHold(area_, case_.name)) {
+      GTEST_SKIP() << why;
+    }
     BeginCase();
     RegisterSuiteClass();
     HeardSoFar.clear();
@@ -129,6 +132,7 @@ public:
   }
 
 private:
+  const char *area_;
   Case case_;
 };
 
@@ -148,7 +152,7 @@ bool RegisterArea(const char *area, const Case *cases, std::size_t count) {
     const Case c = cases[i];
     ::testing::RegisterTest(
         area, c.name, nullptr, nullptr, __FILE__, __LINE__,
-        [c]() -> ::testing::Test * { return new CaseTest(c); });
+        [area, c]() -> ::testing::Test * { return new CaseTest(area, c); });
   }
   return true;
 }

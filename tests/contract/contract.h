@@ -69,6 +69,10 @@ void BeginCase();
 // A shown top-level window of another program, with a client area of
 // ForeignWidth x ForeignHeight.
 HWND ForeignWindow();
+// Why a case cannot hold in this world by the nature of its window system,
+// or null: such a case is skipped with the reason, its expected line left
+// as it is.
+const char *CannotHold(const char *area, const char *name);
 // A short pause in which what the window system does on its own arrives.
 void Settle();
 // The pixel of the window's client area as the screen shows it, as

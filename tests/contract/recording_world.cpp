@@ -26,6 +26,8 @@ void BeginCase() {
   Foreign = recording::AddForeignWindow(ForeignWidth, ForeignHeight, "host");
 }
 
+const char *CannotHold(const char *, const char *) { return nullptr; }
+
 HWND ForeignWindow() { return Foreign; }
 
 void Settle() {}

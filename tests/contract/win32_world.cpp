@@ -92,6 +92,8 @@ HWND ForeignWindow() {
   return Foreign;
 }
 
+const char *CannotHold(const char *, const char *) { return nullptr; }
+
 void Settle() { Sleep(20); }
 
 COLORREF ShownPixel(HWND window, int x, int y) {

@@ -79,6 +79,8 @@ HWND ForeignWindow() {
   return x11::HandleOf(Foreign);
 }
 
+const char *CannotHold(const char *, const char *) { return nullptr; }
+
 void Settle() {
   SyncConnections();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -52,36 +52,62 @@ int StatusOf(int waitStatus) {
 
 SaverProcess::SaverProcess(const std::string &path,
                            const std::vector<std::string> &arguments,
-                           const std::optional<std::string> &display) {
+                           const std::optional<std::string> &display)
+    : SaverProcess(path, arguments, Launch{EnvironmentWith(display), {}}) {}
+
+SaverProcess::SaverProcess(const std::string &path,
+                           const std::vector<std::string> &arguments,
+                           const Launch &launch) {
   char errorPath[] = "/tmp/vorlantis-stderr-XXXXXX";
   const int errorFd = mkstemp(errorPath);
   if (errorFd < 0) {
     return;
   }
   errorPath_ = errorPath;
-  std::vector<std::string> args = {path};
+  int outputFd = -1;
+  if (launch.keepOutput) {
+    char outputPath[] = "/tmp/vorlantis-stdout-XXXXXX";
+    outputFd = mkstemp(outputPath);
+    if (outputFd < 0) {
+      close(errorFd);
+      return;
+    }
+    outputPath_ = outputPath;
+  }
+  std::vector<std::string> args = launch.prefix;
+  args.push_back(path);
   args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment = EnvironmentWith(display);
+  std::vector<std::string> environment = launch.environment;
   std::vector<char *> argv = Pointers(args);
   std::vector<char *> envp = Pointers(environment);
 
   posix_spawn_file_actions_t actions = {};
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
-  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
-                  envp.data()) != 0) {
+  if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(),
+                   envp.data()) != 0) {
     pid_ = -1;
   }
   posix_spawn_file_actions_destroy(&actions);
   close(errorFd);
+  if (outputFd >= 0) {
+    close(outputFd);
+  }
 }
 
 SaverProcess::~SaverProcess() {
   Kill();
   if (!errorPath_.empty()) {
     unlink(errorPath_.c_str());
+  }
+  if (!outputPath_.empty()) {
+    unlink(outputPath_.c_str());
   }
 }
 
@@ -110,6 +136,19 @@ std::string SaverProcess::ErrorOutput() const {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::string SaverProcess::Output() const {
+  std::ifstream file(outputPath_);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void SaverProcess::Signal(int signal) {
+  if (Running()) {
+    kill(pid_, signal);
+  }
 }
 
 void SaverProcess::Kill() {

@@ -11,6 +11,15 @@
 
 namespace support {
 
+// How a run starts when the caller's own environment will not do: the
+// whole environment it gets, the command it runs under (such as one that
+// takes another user's identity), and whether its stdout is kept too.
+struct Launch {
+  std::vector<std::string> environment;
+  std::vector<std::string> prefix;
+  bool keepOutput = false;
+};
+
 class SaverProcess {
 public:
   // The program at `path` with the arguments; with no display the child
@@ -18,6 +27,8 @@ public:
   SaverProcess(const std::string &path,
                const std::vector<std::string> &arguments,
                const std::optional<std::string> &display);
+  SaverProcess(const std::string &path,
+               const std::vector<std::string> &arguments, const Launch &launch);
   ~SaverProcess();
   SaverProcess(const SaverProcess &) = delete;
   SaverProcess &operator=(const SaverProcess &) = delete;
@@ -29,6 +40,10 @@ public:
   // is still going when the limit is reached.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   std::string ErrorOutput() const;
+  // What the run wrote to stdout so far, when the launch kept it.
+  std::string Output() const;
+  // Sends the signal to the run, which is still reaped by its owner.
+  void Signal(int signal);
 
 private:
   void Kill();
@@ -36,6 +51,7 @@ private:
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string errorPath_;
+  std::string outputPath_;
 };
 
 } // namespace support

@@ -57,9 +57,15 @@ bool XServer::Launch() {
   const std::string fdText = std::to_string(fds[1]);
   const std::string screen =
       std::to_string(width_) + "x" + std::to_string(height_) + "x24";
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen",
-                                   "0",    screen,       "-br",  "-nolisten",
-                                   "tcp",  "-noreset"};
+  // Through setpriv, so that the server is killed with its owner should
+  // the owner end first (a crashed test), instead of lingering.
+  std::vector<std::string> args = {"setpriv",    "--pdeathsig=KILL",
+                                   "--",         "Xvfb",
+                                   "-displayfd", fdText,
+                                   "-screen",    "0",
+                                   screen,       "-br",
+                                   "-nolisten",  "tcp",
+                                   "-noreset"};
   std::vector<char *> argv;
   for (std::string &arg : args) {
     argv.push_back(arg.data());
@@ -71,7 +77,7 @@ bool XServer::Launch() {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const int spawned =
-      posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+      posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (spawned != 0) {

@@ -1,0 +1,534 @@
+#include "wayland_session.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace support {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const auto StartLimit = std::chrono::seconds(20);
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool WaitFor(const std::function<bool()> &condition,
+             std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The user exists or is made now; parallel runs may race to make it, so a
+// failed useradd is forgiven when the user is there afterwards.
+bool EnsureUser(uid_t &uid, gid_t &gid, std::string &home) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (const passwd *entry = getpwnam(SessionUser)) {
+      uid = entry->pw_uid;
+      gid = entry->pw_gid;
+      home = entry->pw_dir;
+      return true;
+    }
+    if (geteuid() != 0) {
+      return false;
+    }
+    const std::string command = std::string("useradd --create-home --shell "
+                                            "/bin/sh ") +
+                                SessionUser + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  return false;
+}
+
+std::vector<char *> Pointers(std::vector<std::string> &texts) {
+  std::vector<char *> result;
+  for (std::string &text : texts) {
+    result.push_back(text.data());
+  }
+  result.push_back(nullptr);
+  return result;
+}
+
+bool ReapWithin(pid_t pid, std::chrono::milliseconds limit) {
+  return WaitFor(
+      [pid] {
+        int status = 0;
+        const pid_t reaped = waitpid(pid, &status, WNOHANG);
+        return reaped == pid || reaped < 0;
+      },
+      limit);
+}
+
+// The first entry of the folder whose name starts with the prefix and ends
+// with the suffix, and has no dot but the suffix's.
+std::string FindEntry(const std::string &folder, const std::string &prefix,
+                      const std::string &suffix) {
+  std::string found;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (const dirent *entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() < prefix.size() + suffix.size() ||
+          name.compare(0, prefix.size(), prefix) != 0 ||
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) !=
+              0) {
+        continue;
+      }
+      const std::string middle = name.substr(
+          prefix.size(), name.size() - prefix.size() - suffix.size());
+      if (middle.find('.') == std::string::npos || !suffix.empty()) {
+        found = name;
+        break;
+      }
+    }
+    closedir(dir);
+  }
+  return found;
+}
+
+} // namespace
+
+WaylandSession::WaylandSession(const SessionOptions &options)
+    : options_(options) {
+  started_ = StartCompositor();
+  if (!started_) {
+    std::fprintf(stderr, "wayland session: %s\n", Failure().c_str());
+  }
+}
+
+WaylandSession::~WaylandSession() {
+  Stop();
+  if (!work_.empty()) {
+    const std::string command = "rm -rf '" + work_ + "'";
+    if (std::system(command.c_str()) != 0) {
+      std::fprintf(stderr, "wayland session: cannot remove %s\n",
+                   work_.c_str());
+    }
+  }
+}
+
+std::string WaylandSession::Failure() const {
+  return failure_ + "\n--- compositor log\n" + ReadFile(logPath_);
+}
+
+bool WaylandSession::StartCompositor() {
+  outer_ = std::make_unique<XServer>(options_.width * options_.outputs,
+                                     options_.height);
+  if (!outer_->Started()) {
+    failure_ = "the outer Xvfb did not start";
+    return false;
+  }
+  if (!EnsureUser(uid_, gid_, home_)) {
+    failure_ = std::string("no user ") + SessionUser + " (run as root)";
+    return false;
+  }
+  char work[] = "/tmp/vorlantis-wayland-XXXXXX";
+  if (mkdtemp(work) == nullptr) {
+    failure_ = "no work folder";
+    return false;
+  }
+  work_ = work;
+  runtimeDir_ = work_ + "/runtime";
+  userDir_ = work_ + "/user";
+  configPath_ = work_ + "/compositor.config";
+  logPath_ = work_ + "/compositor.log";
+  // The compositor refuses a runtime folder that others can enter.
+  if (chmod(work_.c_str(), 0755) != 0 ||
+      mkdir(runtimeDir_.c_str(), 0700) != 0 ||
+      chown(runtimeDir_.c_str(), uid_, gid_) != 0 ||
+      mkdir(userDir_.c_str(), 0755) != 0 ||
+      chown(userDir_.c_str(), uid_, gid_) != 0) {
+    failure_ = "cannot prepare " + work_;
+    return false;
+  }
+  WriteConfig();
+
+  // Killed with the test process, should that end before the session.
+  std::vector<std::string> args = {"setpriv",
+                                   "--reuid=" + std::to_string(uid_),
+                                   "--regid=" + std::to_string(gid_),
+                                   "--init-groups",
+                                   "--pdeathsig=KILL",
+                                   "--"};
+  if (options_.compositor == Compositor::Sway) {
+    args.insert(args.end(), {"sway", "-c", configPath_});
+  } else {
+    args.insert(args.end(),
+                {"weston", "--backend=x11-backend.so", "--use-pixman",
+                 "--width=" + std::to_string(options_.width / options_.scale),
+                 "--height=" + std::to_string(options_.height / options_.scale),
+                 "--scale=" + std::to_string(options_.scale), "--idle-time=0",
+                 "--shell=" + options_.westonShell, "--config=" + configPath_});
+  }
+  std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                          "HOME=" + home_,
+                                          "USER=" + std::string(SessionUser),
+                                          "DISPLAY=" + outer_->Name(),
+                                          "XDG_RUNTIME_DIR=" + runtimeDir_,
+                                          "WLR_BACKENDS=x11",
+                                          "WLR_RENDERER=pixman",
+                                          "WLR_LIBINPUT_NO_DEVICES=1",
+                                          "WLR_X11_OUTPUTS=" +
+                                              std::to_string(options_.outputs)};
+  std::vector<char *> argv = Pointers(args);
+  std::vector<char *> envp = Pointers(environment);
+  const int logFd = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_t actions = {};
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, logFd, 1);
+  posix_spawn_file_actions_adddup2(&actions, logFd, 2);
+  // A group of its own, so that its helpers (XWayland, the bar) go with it.
+  posix_spawnattr_t attributes = {};
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const int spawned = posix_spawnp(&compositor_, argv[0], &actions, &attributes,
+                                   argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(logFd);
+  if (spawned != 0) {
+    compositor_ = -1;
+    failure_ = std::string("cannot run ") + args[6];
+    return false;
+  }
+  return WaitForCompositor();
+}
+
+void WaylandSession::WriteConfig() {
+  std::ofstream config(configPath_);
+  if (options_.compositor == Compositor::Weston) {
+    config << "[core]\nidle-time=0\n"
+           << "[shell]\nlocking=false\nanimation=none\n"
+              "startup-animation=none\n";
+    return;
+  }
+  char bar[8] = {};
+  std::snprintf(bar, sizeof bar, "#%06lX", BarColor);
+  for (int output = 0; output < options_.outputs; ++output) {
+    config << "output X11-" << output + 1 << " resolution " << options_.width
+           << "x" << options_.height << " position "
+           << output * options_.width / options_.scale << " 0 scale "
+           << options_.scale << "\n";
+  }
+  config << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n"
+         << "default_border none\n"
+         << "focus_follows_mouse no\n";
+  if (options_.floating) {
+    config << "for_window [app_id=\".*\"] floating enable\n";
+  }
+  if (options_.bar) {
+    config << "bar {\n  position top\n  height " << BarHeight << "\n"
+           << "  colors {\n    background " << bar << "\n    statusline " << bar
+           << "\n  }\n}\n";
+  }
+  if (options_.xwayland) {
+    // sway sets DISPLAY for what it starts once XWayland's sockets are up.
+    config << "exec sh -c 'printf %s \"$DISPLAY\" > " << userDir_
+           << "/xwayland-display'\n";
+  }
+}
+
+bool WaylandSession::WaitForCompositor() {
+  const auto alive = [this] {
+    int status = 0;
+    return waitpid(compositor_, &status, WNOHANG) == 0;
+  };
+  std::string socket;
+  const bool listening = WaitFor(
+      [&] {
+        socket = FindEntry(runtimeDir_, "wayland-", "");
+        return !socket.empty() || !alive();
+      },
+      StartLimit);
+  if (!listening || socket.empty()) {
+    failure_ = "the compositor made no socket";
+    return false;
+  }
+  // Every session's compositor calls its socket the same; the name clients
+  // are given is this session's own, so that whatever a client derives from
+  // it differs between sessions that run at the same time.
+  waylandDisplay_ = "wayland-" + work_.substr(work_.rfind('-') + 1);
+  if (symlink(socket.c_str(), SocketPath().c_str()) != 0) {
+    failure_ = "cannot name the socket";
+    return false;
+  }
+  if (!WaitFor([this] { return Answers(); }, StartLimit)) {
+    failure_ = "the compositor does not answer";
+    return false;
+  }
+  // Input and pictures go through the compositor's window on the outer
+  // server, so it must be there.
+  Display *display = outer_->Connection();
+  std::vector<Window> windows;
+  const bool shown = WaitFor(
+      [display, &windows, this] {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        windows.clear();
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent,
+                       &children, &count) != 0) {
+          for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes = {};
+            if (XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable) {
+              windows.push_back(children[i]);
+            }
+          }
+          XFree(children);
+        }
+        return static_cast<int>(windows.size()) >= options_.outputs;
+      },
+      StartLimit);
+  // Without a window manager every output's window opens at the origin;
+  // they are made, and so numbered, in the order of the outputs.
+  std::sort(windows.begin(), windows.end());
+  for (size_t i = 1; shown && i < windows.size(); ++i) {
+    XMoveWindow(display, windows[i], static_cast<int>(i) * options_.width, 0);
+  }
+  XSync(display, False);
+  if (!shown) {
+    failure_ = "the compositor's window never showed";
+    return false;
+  }
+  // Its first frame has its background (never black) in the far corner;
+  // weston's full-screen shell has none.
+  if (options_.westonShell == "fullscreen-shell.so" &&
+      options_.compositor == Compositor::Weston) {
+    return true;
+  }
+  const int right = options_.width * options_.outputs - 1;
+  const int bottom = options_.height - 1;
+  const bool drawn = WaitFor(
+      [display, right, bottom] {
+        XImage *image = XGetImage(display, DefaultRootWindow(display), right,
+                                  bottom, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+          return false;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel != 0;
+      },
+      StartLimit);
+  if (!drawn) {
+    failure_ = "the compositor never drew its output";
+    return false;
+  }
+  // The compositor learns where the pointer is only from a motion on its
+  // window (weston keeps its own at the corner until then), so it gets
+  // one, ending in the middle of the output.
+  XTestFakeMotionEvent(display, -1, 1, 1, CurrentTime);
+  XSync(display, False);
+  XTestFakeMotionEvent(display, -1, options_.width / 2, options_.height / 2,
+                       CurrentTime);
+  XSync(display, False);
+  if (options_.bar) {
+    const bool barShown = WaitFor(
+        [display, this] {
+          XImage *image =
+              XGetImage(display, DefaultRootWindow(display), options_.width - 2,
+                        2, 1, 1, AllPlanes, ZPixmap);
+          if (image == nullptr) {
+            return false;
+          }
+          const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+          XDestroyImage(image);
+          return pixel == BarColor;
+        },
+        StartLimit);
+    if (!barShown) {
+      failure_ = "the bar never showed";
+      return false;
+    }
+  }
+  if (options_.xwayland && options_.compositor == Compositor::Sway) {
+    const std::string path = userDir_ + "/xwayland-display";
+    if (!WaitFor([&] { return !ReadFile(path).empty(); }, StartLimit)) {
+      failure_ = "no XWayland display";
+      return false;
+    }
+    xwaylandDisplay_ = ReadFile(path);
+  }
+  return true;
+}
+
+Launch WaylandSession::ClientLaunch(const std::optional<std::string> &display,
+                                    bool keepOutput) const {
+  support::Launch launch;
+  launch.prefix = {"setpriv",
+                   "--reuid=" + std::to_string(uid_),
+                   "--regid=" + std::to_string(gid_),
+                   "--init-groups",
+                   "--pdeathsig=KILL",
+                   "--"};
+  launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home_,
+                        "USER=" + std::string(SessionUser),
+                        "XDG_RUNTIME_DIR=" + runtimeDir_,
+                        "WAYLAND_DISPLAY=" + waylandDisplay_};
+  if (display) {
+    launch.environment.push_back("DISPLAY=" + *display);
+  }
+  launch.keepOutput = keepOutput;
+  return launch;
+}
+
+std::unique_ptr<SaverProcess> WaylandSession::Run(
+    const std::string &path, const std::vector<std::string> &arguments,
+    const std::optional<std::string> &display, bool keepOutput) const {
+  return std::make_unique<SaverProcess>(path, arguments,
+                                        ClientLaunch(display, keepOutput));
+}
+
+bool WaylandSession::Answers() const {
+  if (compositor_ <= 0 || waylandDisplay_.empty()) {
+    return false;
+  }
+  wl_display *display = wl_display_connect(SocketPath().c_str());
+  if (display == nullptr) {
+    return false;
+  }
+  // A round trip bounded in time: a compositor that accepts but never
+  // answers must not hang the caller.
+  wl_callback *callback = wl_display_sync(display);
+  bool answered = false;
+  const wl_callback_listener listener = {
+      [](void *data, wl_callback *, uint32_t) {
+        *static_cast<bool *>(data) = true;
+      }};
+  wl_callback_add_listener(callback, &listener, &answered);
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  while (!answered && Clock::now() < deadline) {
+    if (wl_display_flush(display) < 0) {
+      break;
+    }
+    pollfd fd = {wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&fd, 1, 50) > 0 && wl_display_dispatch(display) < 0) {
+      break;
+    }
+  }
+  wl_callback_destroy(callback);
+  wl_display_disconnect(display);
+  return answered;
+}
+
+std::string
+WaylandSession::SwayMessage(const std::vector<std::string> &arguments) const {
+  const std::string ipc = FindEntry(runtimeDir_, "sway-ipc.", ".sock");
+  if (ipc.empty()) {
+    return {};
+  }
+  std::string command =
+      "timeout 10 swaymsg -s '" + runtimeDir_ + "/" + ipc + "'";
+  for (const std::string &argument : arguments) {
+    command += " '" + argument + "'";
+  }
+  std::string output;
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer = {};
+    size_t count = 0;
+    while ((count = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+      output.append(buffer.data(), count);
+    }
+    pclose(pipe);
+  }
+  return output;
+}
+
+SwayWindow WaylandSession::FindSwayWindow(const std::string &title) const {
+  SwayWindow window;
+  const std::string tree = SwayMessage({"-t", "get_tree"});
+  // The tree's JSON writes a slash as "\/".
+  std::string quoted;
+  for (const char c : title) {
+    quoted += c == '/' ? std::string("\\/") : std::string(1, c);
+  }
+  size_t name = tree.find("\"name\": \"" + quoted + "\"");
+  if (name == std::string::npos) {
+    name = tree.find("\"name\": \"" + title + "\"");
+  }
+  if (name == std::string::npos) {
+    return window;
+  }
+  // A window's node has no children, so its fields run from its id to the
+  // next node's.
+  const size_t begin = tree.rfind("\"id\":", name);
+  const size_t end = tree.find("\"id\":", name);
+  if (begin == std::string::npos) {
+    return window;
+  }
+  const std::string fields = tree.substr(begin, end - begin);
+  window.found = true;
+  window.focused = fields.find("\"focused\": true") != std::string::npos;
+  static const std::regex ShellPattern("\"shell\": \"([a-z_]+)\"");
+  static const std::regex RectPattern(
+      "\"rect\": \\{\\s*\"x\": (-?\\d+),\\s*\"y\": (-?\\d+),\\s*"
+      "\"width\": (\\d+),\\s*\"height\": (\\d+)");
+  std::smatch match;
+  if (std::regex_search(fields, match, ShellPattern)) {
+    window.shell = match[1];
+  }
+  if (std::regex_search(fields, match, RectPattern)) {
+    window.x = std::stoi(match[1]);
+    window.y = std::stoi(match[2]);
+    window.width = std::stoi(match[3]);
+    window.height = std::stoi(match[4]);
+  }
+  return window;
+}
+
+void WaylandSession::KillCompositor() {
+  if (compositor_ > 0) {
+    kill(compositor_, SIGKILL);
+  }
+}
+
+void WaylandSession::Stop() {
+  if (compositor_ > 0) {
+    kill(-compositor_, SIGTERM);
+    if (!ReapWithin(compositor_, std::chrono::seconds(5))) {
+      kill(-compositor_, SIGKILL);
+      ReapWithin(compositor_, std::chrono::seconds(5));
+    }
+    // Helpers that outlived the compositor go too.
+    kill(-compositor_, SIGKILL);
+    compositor_ = -1;
+  }
+  outer_.reset();
+}
+
+} // namespace support

@@ -1,0 +1,155 @@
+// What input ends a full-screen run under sway and what does not, sent as
+// real input to the compositor's window; the witness beneath the saver
+// must hear none of it.
+#include <functional>
+#include <ostream>
+#include <thread>
+
+#include "wayland_test.h"
+
+namespace wayland_e2e {
+namespace {
+
+using e2e::ClickButton;
+using e2e::PressKey;
+using e2e::ReleaseKey;
+using e2e::TapKey;
+
+struct InputCase : support::NamedCase {
+  std::function<void(Display *)> send;
+};
+
+void AltF4(Display *display) {
+  PressKey(display, "Alt_L");
+  TapKey(display, "F4");
+  ReleaseKey(display, "Alt_L");
+}
+
+void AltAndLetter(Display *display) {
+  PressKey(display, "Alt_L");
+  TapKey(display, "a");
+  ReleaseKey(display, "Alt_L");
+}
+
+class EndingInputTest : public WaylandTest,
+                        public ::testing::WithParamInterface<InputCase> {};
+
+// The pointer has not moved since the saver appeared under it, so a click
+// is the first thing it does: the case a click must not slip through.
+TEST_P(EndingInputTest, EndsTheRunWithStatusZeroAndReachesNothingBeneath) {
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  GetParam().send(display_);
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, EndingInputTest,
+    ::testing::Values(
+        InputCase{"Letter", [](Display *d) { TapKey(d, "a"); }},
+        InputCase{"Shift", [](Display *d) { TapKey(d, "Shift_L"); }},
+        InputCase{"Control", [](Display *d) { TapKey(d, "Control_L"); }},
+        InputCase{"Escape", [](Display *d) { TapKey(d, "Escape"); }},
+        InputCase{"AltGr", [](Display *d) { TapKey(d, "ISO_Level3_Shift"); }},
+        InputCase{"LeftClickWithNoMoveBefore",
+                  [](Display *d) { ClickButton(d, Button1); }},
+        InputCase{"AltF4", AltF4}),
+    support::CaseName());
+
+class HarmlessInputTest : public WaylandTest,
+                          public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(HarmlessInputTest, LeavesTheRunGoingAndReachesNothingBeneath) {
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  GetParam().send(display_);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "ended by input that must not end it";
+  EXPECT_TRUE(NothingReachedTheWitness());
+  TapKey(display_, "a");
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, HarmlessInputTest,
+    ::testing::Values(
+        InputCase{"RightClick", [](Display *d) { ClickButton(d, Button3); }},
+        InputCase{"MiddleClick", [](Display *d) { ClickButton(d, Button2); }},
+        InputCase{"WheelUp", [](Display *d) { ClickButton(d, Button4); }},
+        InputCase{"WheelDown", [](Display *d) { ClickButton(d, Button5); }},
+        InputCase{"AltAlone", [](Display *d) { TapKey(d, "Alt_L"); }},
+        InputCase{"AltAndLetter", AltAndLetter},
+        InputCase{"F10", [](Display *d) { TapKey(d, "F10"); }}),
+    support::CaseName());
+
+struct ScaleCase : support::NamedCase {
+  int scale;
+};
+
+SessionOptions AtScale(int scale) {
+  SessionOptions options;
+  options.scale = scale;
+  return options;
+}
+
+class MouseMoveTest : public WaylandTest,
+                      public ::testing::WithParamInterface<ScaleCase> {
+protected:
+  MouseMoveTest() : WaylandTest(AtScale(GetParam().scale)) {}
+};
+
+// The pointer entering the surface as it appears is the first move, at any
+// output scale.
+TEST_P(MouseMoveTest, TheAppearanceAndTheNextMoveAreAbsorbedTheThirdEnds) {
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "the surface's appearance ended the run";
+  e2e::MovePointer(display_, 100, 100);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "the first move ended the run";
+  e2e::MovePointer(display_, 200, 150);
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MouseMoveTest,
+                         ::testing::Values(ScaleCase{"ScaleOne", 1},
+                                           ScaleCase{"ScaleTwo", 2}),
+                         support::CaseName());
+
+SessionOptions TwoOutputs() {
+  SessionOptions options;
+  options.outputs = 2;
+  return options;
+}
+
+class MouseMoveOnAnotherOutputTest : public WaylandTest {
+protected:
+  MouseMoveOnAnotherOutputTest() : WaylandTest(TwoOutputs()) {}
+};
+
+// The pointer rests on the second output, which the run covers with a
+// surface of its own: its entering that surface on appearance is the
+// first move all the same.
+TEST_F(MouseMoveOnAnotherOutputTest, TheAppearanceIsTheFirstMoveThere) {
+  const int second = options_.width + options_.width / 2;
+  e2e::MovePointer(display_, second, options_.height / 2);
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  std::this_thread::sleep_for(Settle);
+  e2e::MovePointer(display_, second - 100, 100);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "the first move ended the run";
+  e2e::MovePointer(display_, second - 200, 150);
+  EXPECT_TRUE(EndsWith(*run, 0)) << "the second move after the appearance "
+                                    "on the other output did not end it";
+}
+
+} // namespace
+} // namespace wayland_e2e

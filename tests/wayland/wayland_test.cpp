@@ -1,0 +1,277 @@
+#include "wayland_test.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace wayland_e2e {
+
+Picture::Picture(Display *display) {
+  XWindowAttributes attributes = {};
+  const Window root = DefaultRootWindow(display);
+  if (XGetWindowAttributes(display, root, &attributes) == 0) {
+    return;
+  }
+  XImage *image =
+      XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return;
+  }
+  width_ = attributes.width;
+  height_ = attributes.height;
+  pixels_.resize(static_cast<size_t>(width_) * height_);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      pixels_[static_cast<size_t>(y) * width_ + x] =
+          XGetPixel(image, x, y) & 0xFFFFFF;
+    }
+  }
+  XDestroyImage(image);
+}
+
+Box Picture::Whole(const Box &box) const {
+  if (box.width == 0 || box.height == 0) {
+    return {0, 0, width_, height_};
+  }
+  Box clipped = box;
+  clipped.width = std::min(box.width, width_ - box.x);
+  clipped.height = std::min(box.height, height_ - box.y);
+  return clipped;
+}
+
+long Picture::CountOf(unsigned long color, const Box &box) const {
+  const Box area = Whole(box);
+  long count = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      count += At(x, y) == color;
+    }
+  }
+  return count;
+}
+
+long Picture::Lit(const Box &box) const {
+  const Box area = Whole(box);
+  long count = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      count += At(x, y) != 0;
+    }
+  }
+  return count;
+}
+
+long Picture::StillShowing(const Picture &earlier) const {
+  if (earlier.width_ != width_ || earlier.height_ != height_) {
+    return static_cast<long>(pixels_.size());
+  }
+  long count = 0;
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    count += earlier.pixels_[i] != 0 && earlier.pixels_[i] == pixels_[i];
+  }
+  return count;
+}
+
+double Picture::ShareInUniformBlocks() const {
+  long lit = 0;
+  long uniform = 0;
+  for (int y = 0; y + 1 < height_; y += 2) {
+    for (int x = 0; x + 1 < width_; x += 2) {
+      const unsigned long color = At(x, y);
+      const unsigned long block[4] = {color, At(x + 1, y), At(x, y + 1),
+                                      At(x + 1, y + 1)};
+      const long litHere =
+          std::count_if(std::begin(block), std::end(block),
+                        [](unsigned long c) { return c != 0; });
+      lit += litHere;
+      if (color != 0 &&
+          std::all_of(std::begin(block), std::end(block),
+                      [color](unsigned long c) { return c == color; })) {
+        uniform += 4;
+      }
+    }
+  }
+  return lit == 0 ? 0.0 : static_cast<double>(uniform) / lit;
+}
+
+void WaylandTest::SetUp() {
+  session_ = std::make_unique<WaylandSession>(options_);
+  ASSERT_TRUE(session_->Started()) << session_->Failure();
+  display_ = session_->Outer().Connection();
+  // The pointer rests inside the output, where the saver appears under it.
+  e2e::MovePointer(display_, options_.width / 2, options_.height / 2);
+  before_ = std::make_unique<Picture>(display_);
+}
+
+std::unique_ptr<SaverProcess>
+WaylandTest::Start(const std::vector<std::string> &args,
+                   const std::optional<std::string> &display) {
+  before_ = std::make_unique<Picture>(display_);
+  auto run = session_->Run(VORLANTIS_BINARY, args, display);
+  EXPECT_TRUE(run->Started()) << "could not start " << VORLANTIS_BINARY;
+  return run;
+}
+
+std::unique_ptr<SaverProcess>
+WaylandTest::StartOnXWayland(const std::vector<std::string> &args) {
+  support::Launch launch = session_->ClientLaunch(session_->XWaylandDisplay());
+  launch.environment.erase(
+      std::remove_if(launch.environment.begin(), launch.environment.end(),
+                     [](const std::string &entry) {
+                       return entry.rfind("WAYLAND_DISPLAY=", 0) == 0;
+                     }),
+      launch.environment.end());
+  before_ = std::make_unique<Picture>(display_);
+  auto run = std::make_unique<SaverProcess>(VORLANTIS_BINARY, args, launch);
+  EXPECT_TRUE(run->Started()) << "could not start " << VORLANTIS_BINARY;
+  return run;
+}
+
+bool WaylandTest::ShownOnXWayland(const std::string &title) {
+  auto query = session_->Run("xwininfo", {"-root", "-tree"},
+                             session_->XWaylandDisplay(), true);
+  query->WaitForExit(Patience);
+  std::istringstream text(query->Output());
+  std::string line;
+  while (std::getline(text, line)) {
+    // Only mapped windows have a map state; -tree lists every window, so
+    // each named one is asked about on its own below.
+    const size_t quote = line.find(" \"" + title + "\"");
+    if (quote == std::string::npos) {
+      continue;
+    }
+    std::istringstream words(line);
+    std::string id;
+    words >> id;
+    auto state = session_->Run("xwininfo", {"-id", id},
+                               session_->XWaylandDisplay(), true);
+    state->WaitForExit(Patience);
+    if (state->Output().find("IsViewable") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void WaylandTest::StartWitness() {
+  witness_ = session_->Run(VORLANTIS_WITNESS, {}, {}, true);
+  ASSERT_TRUE(witness_->Started());
+  const bool ready = WaitUntil(
+      [&] {
+        const std::vector<std::string> lines = WitnessLines();
+        return std::find(lines.begin(), lines.end(), "ready") != lines.end();
+      },
+      Patience);
+  ASSERT_TRUE(ready) << "the witness never had the focus: "
+                     << witness_->ErrorOutput();
+  // Shown means its grey is on the screen.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Picture(display_).CountOf(WitnessGrey) > 1000; }, Patience))
+      << "the witness is not on the screen";
+  // The pointer is known to be over the witness: weston may miss the
+  // session's first motions, and then it takes the tests' first move as
+  // the pointer arriving.
+  const auto pointerSeen = [&] {
+    for (const std::string &line : WitnessLines()) {
+      if (line.rfind("pointer ", 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int nudge = 0; nudge < 50 && !pointerSeen(); ++nudge) {
+    e2e::MovePointer(display_, options_.width / 2 + 1 - nudge % 2,
+                     options_.height / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(pointerSeen()) << "the pointer never reached the witness";
+  e2e::MovePointer(display_, options_.width / 2, options_.height / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  witnessMark_ = WitnessLines().size();
+}
+
+std::vector<std::string> WaylandTest::WitnessLines() const {
+  std::vector<std::string> lines;
+  if (witness_ == nullptr) {
+    return lines;
+  }
+  std::istringstream text(witness_->Output());
+  std::string line;
+  while (std::getline(text, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool WaylandTest::WaitForCover() {
+  return WaitUntil(
+      [&] {
+        const Picture now(display_);
+        return now.Lit() > 0 && now.StillShowing(*before_) == 0;
+      },
+      Patience);
+}
+
+bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
+  const bool covered = WaitUntil(
+      [&] {
+        if (!run.Running()) {
+          return true;
+        }
+        const Picture now(display_);
+        return now.Lit() > 0 && now.StillShowing(*before_) == 0;
+      },
+      Patience);
+  return covered && run.Running();
+}
+
+::testing::AssertionResult WaylandTest::NothingReachedTheWitness() const {
+  const std::vector<std::string> lines = WitnessLines();
+  bool refocused = false;
+  for (size_t i = witnessMark_; i < lines.size(); ++i) {
+    const std::string &line = lines[i];
+    const bool leaving = line == "keyboard leave" || line == "pointer leave";
+    // Whichever focus comes back first (sway gives the keyboard first,
+    // weston the pointer), the saver's surface has gone.
+    if (line == "keyboard enter" || line.rfind("pointer enter", 0) == 0) {
+      refocused = true;
+    }
+    const bool allowedAfter =
+        line == "keyboard enter" || line.rfind("pointer enter", 0) == 0 ||
+        line.find(" released") != std::string::npos ||
+        line.rfind("keyboard modifiers", 0) == 0 || leaving;
+    if (!(refocused ? allowedAfter : leaving)) {
+      std::ostringstream all;
+      for (size_t j = witnessMark_; j < lines.size(); ++j) {
+        all << "\n  " << lines[j];
+      }
+      return ::testing::AssertionFailure()
+             << "the window beneath the saver heard \"" << line
+             << "\"; all it heard:" << all.str();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {
+  const std::optional<int> status = run.WaitForExit(Patience);
+  if (!status) {
+    return ::testing::AssertionFailure() << "the run did not end";
+  }
+  if (*status != expected) {
+    return ::testing::AssertionFailure()
+           << "exit status " << *status << ", stderr: " << run.ErrorOutput();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OneLineStartingWithName(const std::string &text) {
+  if (std::count(text.begin(), text.end(), '\n') != 1 || text.back() != '\n' ||
+      text.rfind("vorlantis:", 0) != 0) {
+    return ::testing::AssertionFailure()
+           << "stderr is not one \"vorlantis:\" line: \"" << text << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace wayland_e2e
