@@ -134,7 +134,7 @@ void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
   State.pointerFocus = surface;
   State.pointerSerial = serial;
   ApplyCursor();
-  const bool own = ReadPointerSpot(surface, x, y);
+  ReadPointerSpot(surface, x, y);
   if (IsBoxSurface(surface)) {
     return;
   }
@@ -144,13 +144,11 @@ void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
     return;
   }
   const core::PointerEvent event = PointerAt(*window, 0);
+  // The covers of the other outputs are the run's too: the pointer found on
+  // one as the run appears is its first move, as on the run's own surface.
   if (!window->presence->pointerSeen) {
     window->presence->pointerSeen = true;
-    if (own) {
-      core::QueueAppearance(event);
-    } else {
-      core::NotePointer(event.screen);
-    }
+    core::QueueAppearance(event);
   } else {
     core::QueueMotion(event);
   }
