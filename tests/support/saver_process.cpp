@@ -18,17 +18,31 @@ namespace support {
 
 namespace {
 
+// A run on a private X server is an X11 run even when the tests are started
+// from a Wayland session: no compositor listens on the name it is given. The
+// name is the X server's own, since a run's session guard is named for both
+// displays and runs on other servers must not meet it.
+std::string NoCompositor(const std::optional<std::string> &display) {
+  return "WAYLAND_DISPLAY=no-compositor-beside-x" + display.value_or("");
+}
+
+bool Replaced(const char *entry) {
+  return std::strncmp(entry, "DISPLAY=", 8) == 0 ||
+         std::strncmp(entry, "WAYLAND_DISPLAY=", 16) == 0;
+}
+
 std::vector<std::string>
 EnvironmentWith(const std::optional<std::string> &display) {
   std::vector<std::string> result;
   for (char **entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "DISPLAY=", 8) != 0) {
+    if (!Replaced(*entry)) {
       result.emplace_back(*entry);
     }
   }
   if (display) {
     result.push_back("DISPLAY=" + *display);
   }
+  result.push_back(NoCompositor(display));
   return result;
 }
 
