@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_loop.h"
 #include "platform.h"
 #include "renderer.h"
 #include "saver_process.h"
@@ -48,26 +49,14 @@
 
 namespace {
 
+using bench::Drain;
+using bench::Median;
+using bench::Now;
+using bench::Pause;
+using bench::RunSaverLoop;
+
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
-
-double Now() {
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-void Pause(double seconds) {
-  timespec pause = {};
-  pause.tv_sec = static_cast<time_t>(seconds);
-  pause.tv_nsec = static_cast<long>((seconds - pause.tv_sec) * 1e9);
-  nanosleep(&pause, nullptr);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct Options {
   double seconds = 1.0; // per throughput round
@@ -78,18 +67,8 @@ struct Options {
   std::string saver;
 };
 
-std::string DefaultSaver() {
-  char path[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) {
-    return "vorlantis";
-  }
-  std::string self(path, static_cast<size_t>(length));
-  return self.substr(0, self.rfind('/') + 1) + "vorlantis";
-}
-
 bool ReadOptions(int argc, char **argv, Options &options) {
-  options.saver = DefaultSaver();
+  options.saver = bench::Sibling("vorlantis");
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -118,28 +97,6 @@ bool ReadOptions(int argc, char **argv, Options &options) {
 
 // ---- the saver's loop, on whichever driver is bound
 
-// The loop as the host runs it, counting its passes; true once it met
-// WM_QUIT, false when the time is up.
-bool RunSaverLoop(double until, long long &passes) {
-  MSG message = {};
-  passes = 0;
-  for (;;) {
-    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-      if (message.message == WM_QUIT) {
-        return true;
-      }
-    } else {
-      PlotNextPoint();
-    }
-    // The clock is read rarely so that it weighs nothing in the pass.
-    if ((++passes & 1023) == 0 && Now() >= until) {
-      return false;
-    }
-  }
-}
-
 // Seconds the loop takes to plot one full pattern's worth of points.
 double TimeOfPattern() {
   MSG message = {};
@@ -157,39 +114,15 @@ double TimeOfPattern() {
   return Now() - start;
 }
 
-LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam,
-                           LPARAM lParam) {
-  if (message == WM_KEYDOWN) {
-    PostMessageA(window, WM_QUIT, 0, 0);
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
+// The saver's window with the renderer bound to it, as a full-screen run.
 HWND OpenSaverWindow() {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = BenchProc;
-  windowClass.hInstance = GetModuleHandleA(NULL);
-  windowClass.lpszClassName = "VorlantisBench";
-  RegisterClassA(&windowClass);
-  const HWND window = CreateWindowExA(
-      0, "VorlantisBench", "Vorlantis bench", WS_POPUP, 0, 0,
-      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
-      windowClass.hInstance, NULL);
+  const HWND window = bench::OpenSaverWindow();
   if (window != NULL) {
-    ShowWindow(window, SW_SHOW);
-    ShowCursor(FALSE);
     Renderer.SaverMode = "S";
     StartSaver(window, GetSystemMetrics(SM_CXSCREEN),
                GetSystemMetrics(SM_CYSCREEN));
   }
   return window;
-}
-
-void Drain() {
-  MSG message = {};
-  while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-    DispatchMessageA(&message);
-  }
 }
 
 // ---- the X11 driver's pace, in a child of its own before any driver is

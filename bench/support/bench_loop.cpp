@@ -1,0 +1,96 @@
+#include "bench_loop.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "renderer.h"
+
+namespace bench {
+
+namespace {
+
+LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  if (message == WM_KEYDOWN) {
+    PostMessageA(window, WM_QUIT, 0, 0);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+double Now() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+void Pause(double seconds) {
+  timespec pause = {};
+  pause.tv_sec = static_cast<time_t>(seconds);
+  pause.tv_nsec = static_cast<long>((seconds - pause.tv_sec) * 1e9);
+  nanosleep(&pause, nullptr);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+std::string Sibling(const char *name) {
+  char path[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) {
+    return name;
+  }
+  const std::string self(path, static_cast<size_t>(length));
+  return self.substr(0, self.rfind('/') + 1) + name;
+}
+
+bool RunSaverLoop(double until, long long &passes) {
+  MSG message = {};
+  passes = 0;
+  for (;;) {
+    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+      if (message.message == WM_QUIT) {
+        return true;
+      }
+    } else {
+      PlotNextPoint();
+    }
+    // The clock is read rarely so that it weighs nothing in the pass.
+    if ((++passes & 1023) == 0 && Now() >= until) {
+      return false;
+    }
+  }
+}
+
+HWND OpenSaverWindow() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = BenchProc;
+  windowClass.hInstance = GetModuleHandleA(NULL);
+  windowClass.lpszClassName = "VorlantisBench";
+  RegisterClassA(&windowClass);
+  const HWND window = CreateWindowExA(
+      0, "VorlantisBench", "Vorlantis bench", WS_POPUP, 0, 0,
+      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
+      windowClass.hInstance, NULL);
+  if (window != NULL) {
+    ShowWindow(window, SW_SHOW);
+    ShowCursor(FALSE);
+  }
+  return window;
+}
+
+void Drain() {
+  MSG message = {};
+  while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+    DispatchMessageA(&message);
+  }
+}
+
+} // namespace bench
