@@ -96,6 +96,11 @@ input_log=${2:?usage: compare_input.sh SESSION INPUT_LOG}
 out=$(mktemp -d /tmp/vorlantis-parity.XXXXXX)
 chmod 0755 "$out"
 trap 'stop_xvfb; rm -rf "$out"' EXIT
+# The Wayland pass runs the log as the session's user, who may not enter the
+# folder the build is in (a clone in root's home): both passes run a copy.
+cp "$input_log" "$out/vorlantis-input-log"
+chmod 0755 "$out/vorlantis-input-log"
+input_log=$out/vorlantis-input-log
 
 start_xvfb "$out" || die "no Xvfb for the X11 pass"
 export DISPLAY=$display
