@@ -68,10 +68,17 @@ std::int32_t DetailFor(std::int32_t width, std::int32_t height) {
 
 // A preview draws into whatever client area the system's preview window
 // has; a rectangle that cannot be read keeps the contents it came with.
+// The scale is asked of the window system only when the size changed: the
+// size is looked at thousands of times a minute, the monitor's seldom moves.
 void TakePreviewSize(RECT client) {
   GetClientRect(Renderer.TargetWindow, &client);
-  UseSurface(client.right - client.left, client.bottom - client.top);
-  Renderer.Detail = DetailFor(Renderer.SurfaceWidth, Renderer.SurfaceHeight);
+  const std::int32_t width = client.right - client.left;
+  const std::int32_t height = client.bottom - client.top;
+  if (width == Renderer.SurfaceWidth && height == Renderer.SurfaceHeight) {
+    return;
+  }
+  UseSurface(width, height);
+  Renderer.Detail = DetailFor(width, height);
 }
 
 // Settings dialogs start a preview before their preview area has its final
