@@ -30,6 +30,7 @@ extern "C" __attribute__((export_name("vorlantis_start"))) int
 Start(int mode, int canvasWidth, int canvasHeight, int screenWidth,
       int screenHeight, double seed, double pointLimit) {
   web::PageSettings page;
+  page.preview = mode == 'P';
   page.canvasWidth = canvasWidth;
   page.canvasHeight = canvasHeight;
   page.screenWidth = screenWidth;

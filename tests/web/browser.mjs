@@ -2,15 +2,21 @@
 // empty profile that talks to no one; the page opened from file:// or from
 // a static server on the loopback; its state and its canvas's pixels.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-export const PageDir = process.env.VORLANTIS_WEB_PAGE_DIR;
-export const TraceTool = process.env.VORLANTIS_TRACE;
+// Where the build put the page and the trace tool, unless said otherwise.
+export const PageDir = process.env.VORLANTIS_WEB_PAGE_DIR ||
+  '@VORLANTIS_WEB_PAGE_DIR@';
+if (!PageDir || !existsSync(join(PageDir, 'index.html'))) {
+  throw new Error('no page in ' + PageDir + ' (cmake --build --preset web ' +
+                  'makes it)');
+}
+export const TraceTool = process.env.VORLANTIS_TRACE || '@VORLANTIS_TRACE@';
 const Chromium = process.env.VORLANTIS_CHROMIUM || '/usr/bin/chromium';
 
 // Generous: CI's machine may have two busy cores.
@@ -45,10 +51,14 @@ export function pageUrl(query = '') {
 
 // A page of this size in CSS pixels at this device pixel ratio, whose
 // screen is `screen` CSS pixels (the page's own size unless given), with
-// every request outside the page's own files noted.
+// every request outside the page's own files noted; `before` runs in the
+// page before its own script does.
 export async function openPage(browser, url, { width = 640, height = 480,
-  ratio = 1, screen = null } = {}) {
+  ratio = 1, screen = null, before = null } = {}) {
   const page = await browser.newPage();
+  if (before) {
+    await page.evaluateOnNewDocument(before);
+  }
   page.foreignRequests = [];
   page.consoleErrors = [];
   const base = url.slice(0, url.lastIndexOf('/') + 1);
@@ -102,13 +112,16 @@ export async function pointsDrawn(page) {
     () => document.documentElement.dataset.points || '0'));
 }
 
-// Waits until the run has drawn this many more points than now.
+// Waits until the run has drawn this many more points than now, or has
+// ended.
 export async function waitForPoints(page, more, what) {
   const target = await pointsDrawn(page) + more;
   try {
-    await page.waitForFunction(
-      (n) => Number(document.documentElement.dataset.points || 0) >= n,
-      { timeout: Patience, polling: 20 }, target);
+    await page.waitForFunction((n) => {
+      const root = document.documentElement.dataset;
+      return Number(root.points || 0) >= n ||
+        (root.state !== 'running' && root.state !== 'drawn');
+    }, { timeout: Patience, polling: 20 }, target);
   } catch (error) {
     throw new Error(what + ': the run never drew ' + more + ' more points');
   }
@@ -140,6 +153,10 @@ export async function canvasRgb(page) {
 // The trace tool's picture for the same run, decoded: its PNGs are 8-bit
 // RGB, filtered row by row.
 export function tracePicture(args) {
+  if (!TraceTool || !existsSync(TraceTool)) {
+    throw new Error('no trace tool at ' + TraceTool +
+                    ' (cmake --build --preset linux makes it)');
+  }
   const dir = mkdtempSync(join(tmpdir(), 'vorlantis-trace-'));
   const file = join(dir, 'picture.png');
   return new Promise((resolve, reject) => {
@@ -227,4 +244,29 @@ export function litPixels(picture) {
     }
   }
   return lit;
+}
+
+// Runs each row of a table on a page of its own in one browser, prints a
+// line for each, and ends the process with the count of failures.
+export async function runTable(area, rows, check) {
+  const browser = await launch();
+  let failed = 0;
+  for (const row of rows) {
+    try {
+      await check(browser, row);
+      console.log('PASS web.' + area + ' ' + row.name);
+    } catch (error) {
+      ++failed;
+      console.log('FAIL web.' + area + ' ' + row.name + ': ' + error.message);
+    }
+  }
+  await browser.close();
+  console.log((rows.length - failed) + ' passed, ' + failed + ' failed');
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+export function expect(condition, text) {
+  if (!condition) {
+    throw new Error(text);
+  }
 }

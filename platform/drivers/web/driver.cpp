@@ -56,11 +56,15 @@ void Start(const PageSettings &page) {
   core::Start(TheDriver);
   State = WebState();
   State.page = page;
-  Window &canvas = State.windows[PageWindow];
-  canvas.alive = true;
-  canvas.page = true;
-  canvas.className = "canvas";
-  ResizePixels(canvas, page.canvasWidth, page.canvasHeight);
+  // Only a preview draws in the canvas itself; a full-screen run draws in
+  // its own window, which the canvas shows.
+  if (page.preview) {
+    Window &canvas = State.windows[PageWindow];
+    canvas.alive = true;
+    canvas.page = true;
+    canvas.className = "canvas";
+    ResizePixels(canvas, page.canvasWidth, page.canvasHeight);
+  }
   if (page.seed >= 0) {
     core::SetClock(ReadPageClock);
   }

@@ -4,6 +4,7 @@
 // in hold the Wayland driver's pace.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,9 +22,12 @@ const long long PointNs = PaceSliceNs / PointsPerSlice;
 // Points earned while the page drew no frame (a hidden tab, a slow
 // machine) are not made up beyond this, so no frame draws a burst.
 const long long MaxCredit = 20 * PointsPerSlice;
-// A frame draws for at most this long, so that the page never holds the
-// main thread beyond half of a 60 Hz frame, however slow the machine.
-const long long FrameWorkNs = 8000000LL;
+// A frame draws for at most three quarters of the time since the one
+// before (a 60 Hz frame's 12.5 ms at most, a quarter of that at least), so
+// the page leaves the browser its share of every frame however slow the
+// machine, and never holds the main thread for a frame's length.
+const long long MaxFrameWorkNs = 12500000LL;
+const long long MinFrameWorkNs = MaxFrameWorkNs / 4;
 // Points drawn between looks at the clock.
 const long long ClockPeriod = 64;
 
@@ -233,7 +237,11 @@ void BeginFrame() {
     State.credit = MaxCredit;
     State.earnedAt = now;
   }
-  State.frameEnd = now + FrameWorkNs;
+  const long long interval =
+      State.frameStart != 0 ? now - State.frameStart : MaxFrameWorkNs;
+  State.frameStart = now;
+  State.frameEnd =
+      now + std::clamp(interval * 3 / 4, MinFrameWorkNs, MaxFrameWorkNs);
   State.lastPassDrew = false;
 }
 

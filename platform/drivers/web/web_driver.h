@@ -75,7 +75,8 @@ struct WebState {
   // the time they were last earned at (the monotonic clock, ns).
   long long credit = 0;
   long long earnedAt = 0;
-  long long frameEnd = 0;          // a frame's passes stop drawing at this time
+  long long frameStart = 0;        // when the latest frame began
+  long long frameEnd = 0;          // a frame stops drawing at this time
   bool lastPassDrew = false;       // the latest pass of this frame drew a point
   long long pointsDrawn = 0;       // in the run, as the renderer plotted them
   std::vector<std::string> guards; // names ClaimGuard took

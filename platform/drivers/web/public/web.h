@@ -7,12 +7,14 @@
 
 namespace web {
 
-// The page's canvas, as a window: what a preview's handle names.
+// The page's canvas as a window, in a preview: what the preview's handle
+// names.
 constexpr core::NativeWindow PageWindow = 2;
 
 // What the page says at start, in device pixels.
 struct PageSettings {
-  int canvasWidth = 0; // the page's canvas as laid out now
+  bool preview = false; // the page hands its canvas to a preview
+  int canvasWidth = 0;  // the page's canvas as laid out now
   int canvasHeight = 0;
   int screenWidth = 0; // the screen, or the canvas a full-screen run covers
   int screenHeight = 0;
