@@ -5,14 +5,13 @@
 source "$(dirname "$0")/../lib.sh"
 cd "$VORLANTIS_ROOT"
 need_linux_build
-need_packages clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 \
-  libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 chromium python3 nodejs
+need_web_build
+need_packages chromium python3 nodejs
 # Debian's npm, unless the node installed brings its own.
 command -v npm >/dev/null || need_packages npm
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" --target vorlantis-trace
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
+build_web
 # puppeteer-core as the lock file pins it, into the build tree, where the
 # benchmark finds it too; it never downloads a browser, and the tests run
 # the system's.
