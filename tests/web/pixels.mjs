@@ -1,6 +1,7 @@
 // The canvas holds exactly the trace tool's picture for the same seed,
 // size and count of points: full screen at two seeds and two sizes, on a
-// screen of twice the density, and a preview smaller than its screen.
+// screen of twice the density, a preview smaller than its screen and one
+// as large as it.
 import * as web from './browser.mjs';
 
 const Rows = [
@@ -16,6 +17,10 @@ const Rows = [
     points: 60000, mode: 'preview', css: { width: 480, height: 360 },
     ratio: 1, screen: { width: 1280, height: 960 },
     trace: ['--size', '1280x960', '--preview', '480x360'] },
+  { name: 'preview as large as its screen, at the full-screen scale',
+    seed: 4321, points: 60000, mode: 'preview',
+    css: { width: 800, height: 600 }, ratio: 1,
+    trace: ['--size', '800x600', '--preview', '800x600'] },
 ];
 
 await web.runTable('pixels', Rows, async function (browser, row) {
