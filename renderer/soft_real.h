@@ -84,7 +84,7 @@ public:
       return SoftReal();
     }
     const int shift = soft_real::LeadingZeros(significand);
-    return RoundAndPack(false, exponent + soft_real::Bias + 63 + shift,
+    return RoundAndPack(false, exponent + soft_real::Bias + 63 - shift,
                         significand << shift, 0);
   }
 
