@@ -119,8 +119,9 @@ std::int32_t PixelFrom(Real scaled, std::int32_t center) {
 void StepAndPlot() {
   const Real x = Renderer.PosX;
   const Real y = Renderer.PosY;
-  const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + KickPhase) -
-                    Renderer.Damping * x;
+  const Real kick =
+      Renderer.Amplitude * Sine(Renderer.Frequency * x + KickPhase) -
+      Renderer.Damping * x;
   Renderer.Kick = kick;
   const Real nextX = x * Renderer.TurnCos - (y + kick) * Renderer.TurnSin;
   const Real nextY = x * Renderer.TurnSin + (y + kick) * Renderer.TurnCos;

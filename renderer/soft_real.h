@@ -183,16 +183,15 @@ private:
       return SoftReal();
     }
     const int shift = soft_real::LeadingZeros(value);
-    return SoftReal(
-        static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
-                                   (soft_real::Bias + 63 - shift)),
-        value << shift);
+    return SoftReal(static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+                                               (soft_real::Bias + 63 - shift)),
+                    value << shift);
   }
 
   static constexpr SoftReal FromInteger(long long value) {
-    const std::uint64_t magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                  : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = value < 0
+                                        ? 0 - static_cast<std::uint64_t>(value)
+                                        : static_cast<std::uint64_t>(value);
     return FromMagnitude(value < 0, magnitude);
   }
 
@@ -220,15 +219,15 @@ private:
     if (exponent >= soft_real::TopExponent) {
       return Infinity(negative);
     }
-    return SoftReal(static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
-                                               exponent),
-                    high);
+    return SoftReal(
+        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
   }
 
   // A Wide with its top bit set, worth wide * 2^(exponent - Bias - 127).
   static constexpr SoftReal RoundWide(bool negative, std::int32_t exponent,
                                       soft_real::Wide wide) {
-    return RoundAndPack(negative, exponent, static_cast<std::uint64_t>(wide >> 64),
+    return RoundAndPack(negative, exponent,
+                        static_cast<std::uint64_t>(wide >> 64),
                         static_cast<std::uint64_t>(wide));
   }
 
@@ -375,9 +374,9 @@ private:
     if (a.IsNegative() != b.IsNegative()) {
       return a.IsNegative();
     }
-    const bool magnitudeLess =
-        a.Exponent() != b.Exponent() ? a.Exponent() < b.Exponent()
-                                     : a.significand < b.significand;
+    const bool magnitudeLess = a.Exponent() != b.Exponent()
+                                   ? a.Exponent() < b.Exponent()
+                                   : a.significand < b.significand;
     const bool magnitudeEqual =
         a.Exponent() == b.Exponent() && a.significand == b.significand;
     return a.IsNegative() ? !magnitudeLess && !magnitudeEqual : magnitudeLess;
@@ -481,17 +480,15 @@ inline SoftReal SoftReal::SquareRoot() const {
                                    << (odd ? 64 : 63);
   // A first root from the double's, to about 2^11, then one correction
   // step from the remainder, then exact by whole steps.
-  const double estimate = std::sqrt(static_cast<double>(x.significand) *
-                                    (odd ? 1.0 : 0.5)) *
-                          4294967296.0;
+  const double estimate =
+      std::sqrt(static_cast<double>(x.significand) * (odd ? 1.0 : 0.5)) *
+      4294967296.0;
   soft_real::SignedWide root = static_cast<soft_real::SignedWide>(estimate);
-  soft_real::SignedWide remainder =
-      static_cast<soft_real::SignedWide>(radicand -
-                                         static_cast<soft_real::Wide>(root) *
-                                             static_cast<soft_real::Wide>(root));
-  root += static_cast<soft_real::SignedWide>(
-      std::nearbyint(static_cast<double>(remainder) /
-                     (2.0 * static_cast<double>(root))));
+  soft_real::SignedWide remainder = static_cast<soft_real::SignedWide>(
+      radicand -
+      static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
+  root += static_cast<soft_real::SignedWide>(std::nearbyint(
+      static_cast<double>(remainder) / (2.0 * static_cast<double>(root))));
   remainder = static_cast<soft_real::SignedWide>(
       radicand -
       static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
@@ -505,7 +502,7 @@ inline SoftReal SoftReal::SquareRoot() const {
   }
   // The root of an integer is never a half, so the remainder against the
   // root says on which side of the half the exact root lies.
-  const std::uint64_t low = remainder == 0      ? 0
+  const std::uint64_t low = remainder == 0     ? 0
                             : remainder > root ? soft_real::Half | 1
                                                : 1;
   const int halfPower = power >= 0 ? power / 2 : -((1 - power) / 2);

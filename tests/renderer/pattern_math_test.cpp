@@ -24,9 +24,12 @@ TEST(Real, ConstantsAreTheirDecimalsRounded) {
   const struct {
     Real constant;
     long double decimal;
-  } cases[] = {{ProjectionScale, 0.15L}, {DepthSlope, 0.1L},
-               {AmplitudeBase, 0.3L},    {DampingSpan, 0.00025L},
-               {DampingBase, 0.000005L}, {KickPhase, 0.5L},
+  } cases[] = {{ProjectionScale, 0.15L},
+               {DepthSlope, 0.1L},
+               {AmplitudeBase, 0.3L},
+               {DampingSpan, 0.00025L},
+               {DampingBase, 0.000005L},
+               {KickPhase, 0.5L},
                {FullTurn, 6.283185307179586477L}};
   for (const auto &c : cases) {
     EXPECT_EQ(c.constant, Real(c.decimal)) << static_cast<double>(c.decimal);
@@ -60,11 +63,11 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
 TEST(Sine, AgreesWithTheLibraryWithinAUnitInTheLastPlace) {
   const Real quarter = Real(1.5707963267948966192L);
   std::vector<Real> arguments = {
-      0,    Real(0.5L),         Real(-0.5L),       Real(1e-30L), 4000,
-      -4000, Real(123456.789L), ExactReal(1, 29)};
+      0,    Real(0.5L), Real(-0.5L),       Real(1e-30L),
+      4000, -4000,      Real(123456.789L), ExactReal(1, 29)};
   for (int turns = -12; turns <= 12; ++turns) {
-    for (const long double offset : {-1e-3L, -1e-12L, 0.0L, 1e-12L, 1e-3L,
-                                     0.7L}) {
+    for (const long double offset :
+         {-1e-3L, -1e-12L, 0.0L, 1e-12L, 1e-3L, 0.7L}) {
       arguments.push_back(turns * quarter + Real(offset));
     }
   }
@@ -90,8 +93,8 @@ TEST(Sine, TakesWholeTurnsOffHugeArgumentsAndKeepsNaNs) {
     EXPECT_LE(Abs(Sine(x)), 1) << static_cast<double>(x);
   }
   const Real infinity = std::numeric_limits<Real>::infinity();
-  for (const Real x : {std::numeric_limits<Real>::quiet_NaN(), infinity,
-                       -infinity}) {
+  for (const Real x :
+       {std::numeric_limits<Real>::quiet_NaN(), infinity, -infinity}) {
     const Real sine = Sine(x);
     EXPECT_NE(sine, sine) << static_cast<double>(x);
   }
@@ -145,10 +148,9 @@ TEST(Random, UnitRealKeepsAll64Bits) {
     ASSERT_LT(u, 1);
     // Scaling back is exact, so every bit of the draw shows; the shift by
     // 2^63 keeps it in the signed range of the rounding.
-    const std::uint64_t bits =
-        static_cast<std::uint64_t>(
-            Round(u * ExactReal(1, 64) - ExactReal(1, 63))) +
-        (std::uint64_t{1} << 63);
+    const std::uint64_t bits = static_cast<std::uint64_t>(Round(
+                                   u * ExactReal(1, 64) - ExactReal(1, 63))) +
+                               (std::uint64_t{1} << 63);
     anyOne |= bits;
     allOnes &= bits;
   }

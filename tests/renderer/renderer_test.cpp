@@ -367,8 +367,9 @@ TEST_F(RendererTest, QuarterTurn) {
   Renderer.PointCount = 1;
   const Real x = Renderer.PosX;
   const Real y = Renderer.PosY;
-  const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + KickPhase) -
-                    Renderer.Damping * x;
+  const Real kick =
+      Renderer.Amplitude * Sine(Renderer.Frequency * x + KickPhase) -
+      Renderer.Damping * x;
   PlotNextPoint();
   EXPECT_EQ(Renderer.Kick, kick);
   EXPECT_NEAR(static_cast<double>(Renderer.NextX),

@@ -22,8 +22,7 @@ __float128 Quad(Real x) { return static_cast<__float128>(Extended(x)); }
 // value's own binade.
 double UnitsOff(Real value, __float128 exact) {
   const __float128 unit = scalbnq(1, ilogbq(exact) - 63);
-  return static_cast<double>(fabsq(Quad(value) - exact) /
-                             unit);
+  return static_cast<double>(fabsq(Quad(value) - exact) / unit);
 }
 
 struct Accuracy {

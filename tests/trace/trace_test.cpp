@@ -124,11 +124,11 @@ Step Advance(const Model &m, const Area &area) {
   const Real depth =
       r2 < limit ? -SquareRoot(limit - r2) : 60 - DepthSlope * step.nextY;
   const Real scale = area.zoom * ProjectionScale;
-  step.plotX = static_cast<std::int32_t>(Round(step.nextY * scale)) +
-               area.width / 2;
-  step.plotY = static_cast<std::int32_t>(
-                   Round(((depth - step.nextX) / 2) * scale)) +
-               area.height / 2;
+  step.plotX =
+      static_cast<std::int32_t>(Round(step.nextY * scale)) + area.width / 2;
+  step.plotY =
+      static_cast<std::int32_t>(Round(((depth - step.nextX) / 2) * scale)) +
+      area.height / 2;
   step.leaves = step.plotX > 2 * area.width || step.plotY > 2 * area.height;
   return step;
 }

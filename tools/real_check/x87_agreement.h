@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "real_operands.h"
 #include "soft_real.h"
 
 namespace x87_agreement {
@@ -24,9 +25,9 @@ enum class Operation {
 };
 
 constexpr Operation Operations[] = {
-    Operation::Add,        Operation::Subtract,  Operation::Multiply,
-    Operation::Divide,     Operation::SquareRoot, Operation::Remainder,
-    Operation::Nearest,    Operation::Compare,    Operation::FromInteger,
+    Operation::Add,     Operation::Subtract,   Operation::Multiply,
+    Operation::Divide,  Operation::SquareRoot, Operation::Remainder,
+    Operation::Nearest, Operation::Compare,    Operation::FromInteger,
     Operation::Text};
 
 const char *NameOf(Operation operation);
@@ -38,15 +39,7 @@ SoftReal Soft(long double value);
 // Empty when both ways agree; else what each gave.
 std::string Disagreement(Operation operation, SoftReal a, SoftReal b);
 
-// Operands from a seed, spread over every exponent and every kind of value:
-// zeros, subnormals, the extremes, infinities and NaNs, with the second
-// often near the first so that sums cancel and round at every distance.
-struct OperandSource {
-  std::uint64_t state;
-  std::uint64_t Next();
-  SoftReal Any();
-  SoftReal Near(SoftReal other);
-};
+using real_operands::OperandSource;
 
 struct Tally {
   std::uint64_t checked = 0;
