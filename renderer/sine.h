@@ -2,7 +2,6 @@
 // series near zero that carries the reduced argument's low part.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -70,7 +69,7 @@ inline Real SineNear(Real x, Real tail) {
 // The 32 high bits of x and the rest (Veltkamp's split): the high part's
 // square is exact.
 inline Split HalvesOf(Real x) {
-  const Real scaled = x * 4294967297.0L;
+  const Real scaled = x * 4294967297LL;
   const Real high = scaled - (scaled - x);
   return {high, x - high};
 }
@@ -94,9 +93,9 @@ inline Real CosineNear(Real x, Real tail) {
 // bits, so that each of their products with `turns` is exact; the two
 // subtractions that round keep their errors in the low part.
 inline Split LessQuarterTurns(Real x, std::int64_t turns) {
-  constexpr Real HalfPi1 = 0xc90fdaa200000000p-63L;
-  constexpr Real HalfPi2 = 0x85a308d300000000p-97L;
-  constexpr Real HalfPi3 = 0x98cc51701b839a25p-132L;
+  constexpr Real HalfPi1 = ExactReal(0xc90fdaa200000000, -63);
+  constexpr Real HalfPi2 = ExactReal(0x85a308d300000000, -97);
+  constexpr Real HalfPi3 = ExactReal(0x98cc51701b839a25, -132);
   const Real n = static_cast<Real>(turns);
   const Split second = ExactSum(x - n * HalfPi1, -(n * HalfPi2));
   const Split third = ExactSum(second.high, -(n * HalfPi3));
@@ -109,16 +108,23 @@ inline Split LessQuarterTurns(Real x, std::int64_t turns) {
 // the library's and never a unit in the last place off. The library's exact
 // reduction costs four times the sine itself, and the kick needs one per
 // point, so the reduction here is done for the arguments an orbit makes.
+// No orbit reaches 2^30: the step is a rotation of determinant one whose
+// linear part stays bounded, so a point grows by at most a few times the
+// amplitude (under 4.3) per step, well under 2^30 / 5 in a pattern's 200000
+// steps. Beyond that a full turn is taken off exactly instead, which no
+// library decides, so that every build still gives the same bits; a NaN or
+// an infinity gives a NaN.
 // Kept out of line: inlined into the step, its temporaries share the eight
 // x87 registers with the step's own values, and the spills that follow lie
 // on the orbit's chain, where each costs as much as several additions.
 [[gnu::noinline]] inline Real Sine(Real x) {
-  constexpr Real TwoOverPi = 0xa2f9836e4e44152ap-64L;
-  constexpr Real Reducible = 0x1p30L;
-  if (!(std::fabs(x) < Reducible)) {
-    return std::sin(x); // huge or not a number: the library's own way
+  constexpr Real TwoOverPi = ExactReal(0xa2f9836e4e44152a, -64);
+  constexpr Real Reducible = ExactReal(1, 30);
+  if (!(Abs(x) < Reducible)) {
+    const Real lessTurns = RemainderOf(x, FullTurn);
+    return lessTurns == lessTurns ? Sine(lessTurns) : lessTurns;
   }
-  const std::int64_t turns = std::llrint(x * TwoOverPi);
+  const std::int64_t turns = NearestInteger(x * TwoOverPi);
   const sine::Split reduced = sine::LessQuarterTurns(x, turns);
   switch (turns & 3) {
   case 0:

@@ -40,18 +40,18 @@ bool FloorSteps(const Pattern &p, int steps) {
   bool inside = true;
   for (int step = 0; step < steps; ++step) {
     const Real kick =
-        p.amplitude * Sine(p.frequency * x + 0.5L) - p.damping * x;
+        p.amplitude * Sine(p.frequency * x + KickPhase) - p.damping * x;
     const Real nextX = x * p.turnCos - (y + kick) * p.turnSin;
     const Real nextY = x * p.turnSin + (y + kick) * p.turnCos;
     const Real limit = static_cast<Real>(60 * width);
     const Real r2 = nextX * nextX + nextY * nextY;
     const Real depth =
-        r2 < limit ? -std::sqrt(limit - r2) : 60.0L - 0.1L * nextY;
-    const Real scale = zoom * 0.15L;
+        r2 < limit ? -SquareRoot(limit - r2) : 60 - DepthSlope * nextY;
+    const Real scale = zoom * ProjectionScale;
     const std::int32_t plotX =
         static_cast<std::int32_t>(Round(nextY * scale)) + centerX;
     const std::int32_t plotY =
-        static_cast<std::int32_t>(Round(((depth - nextX) / 2.0L) * scale)) +
+        static_cast<std::int32_t>(Round(((depth - nextX) / 2) * scale)) +
         centerY;
     inside = inside && plotX <= 2 * width && plotY <= 2 * height;
     x = nextX;

@@ -1,0 +1,21 @@
+// Random operands for checking the extended real, the same on every
+// processor.
+#pragma once
+
+#include <cstdint>
+
+#include "soft_real.h"
+
+namespace real_operands {
+
+// Operands from a seed, spread over every exponent and every kind of value:
+// zeros, subnormals, the extremes, infinities and NaNs, with the second
+// often near the first so that sums cancel and round at every distance.
+struct OperandSource {
+  std::uint64_t state;
+  std::uint64_t Next();
+  SoftReal Any();
+  SoftReal Near(SoftReal other);
+};
+
+} // namespace real_operands
