@@ -20,4 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # libc++ for WASI is built without exceptions, and the program throws none.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+# Bulk memory (every browser since 2021) makes a clear or a copy of a
+# window's pixels one instruction rather than a loop.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -mbulk-memory")

@@ -14,7 +14,8 @@
   const canvas = document.getElementById('saver');
   const overlay = document.getElementById('overlay');
   const message = document.getElementById('message');
-  const context = canvas.getContext('2d', { alpha: false });
+  // Black pixels come transparent, over the page's black (web_driver.h).
+  const context = canvas.getContext('2d');
 
   // The page's state, for the reader of the page (and its tests): loading,
   // overlay, starting, running, drawn (the count of points is drawn) or

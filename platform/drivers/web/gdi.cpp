@@ -1,6 +1,7 @@
 // Drawing into a window's pixels, and handing the page what changed in the
 // shown one, once a frame.
 #include <algorithm>
+#include <cstring>
 
 #include "web_driver.h"
 
@@ -18,7 +19,8 @@ Window *Target(HDC dc) {
 }
 
 std::uint32_t CanvasPixel(COLORREF color) {
-  return Black | (color & 0xFFFFFFu);
+  const std::uint32_t rgb = color & 0xFFFFFFu;
+  return rgb == 0 ? Black : Opaque | rgb;
 }
 
 void AddDamage(core::NativeWindow window, int left, int top, int right,
@@ -35,6 +37,15 @@ void AddDamage(core::NativeWindow window, int left, int top, int right,
   damage.top = std::min(damage.top, top);
   damage.right = std::max(damage.right, right);
   damage.bottom = std::max(damage.bottom, bottom);
+}
+
+// A clear to black, the renderer's one fill, is a memset.
+void FillSpan(std::uint32_t *pixels, std::size_t count, std::uint32_t pixel) {
+  if (pixel == 0) {
+    std::memset(pixels, 0, count * sizeof *pixels);
+  } else {
+    std::fill_n(pixels, count, pixel);
+  }
 }
 
 core::NativeWindow IdOf(const Window &window) {
@@ -121,10 +132,12 @@ bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color) {
       std::min<long long>(static_cast<long long>(x) + width, target->width));
   const int bottom = static_cast<int>(
       std::min<long long>(static_cast<long long>(y) + height, target->height));
-  for (int row = top; row < bottom; ++row) {
-    std::fill_n(target->pixels.begin() +
-                    static_cast<long>(row) * target->width + left,
-                std::max(0, right - left), CanvasPixel(color));
+  if (right > left) {
+    for (int row = top; row < bottom; ++row) {
+      FillSpan(
+          &target->pixels[static_cast<std::size_t>(row) * target->width + left],
+          static_cast<std::size_t>(right - left), CanvasPixel(color));
+    }
   }
   AddDamage(IdOf(*target), left, top, right, bottom);
   return true;

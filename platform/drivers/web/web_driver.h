@@ -22,8 +22,8 @@ struct Window {
   std::string title;
   int width = 0; // the client area, in device pixels
   int height = 0;
-  // Row by row as the canvas takes them: red, green, blue, then an opaque
-  // alpha, in memory order.
+  // Row by row as the canvas takes them: red, green, blue and alpha, in
+  // memory order.
   std::vector<std::uint32_t> pixels;
 };
 
@@ -91,8 +91,11 @@ constexpr core::NativeWindow DesktopId = 1;
 long long MonotonicNs();
 // The record of a live window, or null.
 Window *LiveWindow(core::NativeWindow id);
-// An opaque black pixel as the canvas takes it.
-constexpr std::uint32_t Black = 0xFF000000u;
+// Black is kept as 0, transparent, which the page shows over its own black:
+// a window's pixels start so at no cost, and a clear to black is a memset.
+// Every other colour is opaque.
+constexpr std::uint32_t Black = 0;
+constexpr std::uint32_t Opaque = 0xFF000000u;
 // Gives the window a client area of this size, keeping what was drawn at
 // the top left, and marks it all changed when it is shown.
 void ResizePixels(Window &window, int width, int height);
