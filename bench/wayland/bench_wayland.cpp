@@ -197,7 +197,7 @@ void FloorFrameDone(void *data, wl_callback *callback, std::uint32_t) {
   wl_callback_destroy(callback);
   floor.frame = nullptr;
 }
-const wl_callback_listener FloorFrameListener = {FloorFrameDone};
+const wl_callback_listener FloorFrameListener = {.done = FloorFrameDone};
 
 void FloorCommit(Floor &floor) {
   wl_surface_attach(floor.surface, floor.buffer, 0, 0);
@@ -249,8 +249,14 @@ void Key(void *data, wl_keyboard *, uint32_t, uint32_t, uint32_t,
 void KeyModifiers(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t,
                   uint32_t) {}
 void KeyRepeat(void *, wl_keyboard *, int32_t, int32_t) {}
-const wl_keyboard_listener FloorKeyboard = {KeyMap, KeyEnter,     KeyLeave,
-                                            Key,    KeyModifiers, KeyRepeat};
+const wl_keyboard_listener FloorKeyboard = {
+    .keymap = KeyMap,
+    .enter = KeyEnter,
+    .leave = KeyLeave,
+    .key = Key,
+    .modifiers = KeyModifiers,
+    .repeat_info = KeyRepeat,
+};
 
 void SeatCapabilities(void *data, wl_seat *seat, uint32_t capabilities) {
   auto &floor = *static_cast<Floor *>(data);
@@ -261,12 +267,15 @@ void SeatCapabilities(void *data, wl_seat *seat, uint32_t capabilities) {
   }
 }
 void SeatName(void *, wl_seat *, const char *) {}
-const wl_seat_listener FloorSeat = {SeatCapabilities, SeatName};
+const wl_seat_listener FloorSeat = {
+    .capabilities = SeatCapabilities,
+    .name = SeatName,
+};
 
 void Ping(void *, xdg_wm_base *base, uint32_t serial) {
   xdg_wm_base_pong(base, serial);
 }
-const xdg_wm_base_listener FloorWmBase = {Ping};
+const xdg_wm_base_listener FloorWmBase = {.ping = Ping};
 
 void SurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial) {
   auto &floor = *static_cast<Floor *>(data);
@@ -278,14 +287,18 @@ void SurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial) {
   floor.configured = true;
   FloorCommit(floor);
 }
-const xdg_surface_listener FloorSurface = {SurfaceConfigure};
+const xdg_surface_listener FloorSurface = {.configure = SurfaceConfigure};
 
 void ToplevelConfigure(void *, xdg_toplevel *, int32_t, int32_t, wl_array *) {}
 void ToplevelClose(void *, xdg_toplevel *) {}
 void ToplevelBounds(void *, xdg_toplevel *, int32_t, int32_t) {}
 void ToplevelCapabilities(void *, xdg_toplevel *, wl_array *) {}
 const xdg_toplevel_listener FloorToplevel = {
-    ToplevelConfigure, ToplevelClose, ToplevelBounds, ToplevelCapabilities};
+    .configure = ToplevelConfigure,
+    .close = ToplevelClose,
+    .configure_bounds = ToplevelBounds,
+    .wm_capabilities = ToplevelCapabilities,
+};
 
 void Global(void *data, wl_registry *registry, uint32_t name,
             const char *interface, uint32_t) {
@@ -308,7 +321,10 @@ void Global(void *data, wl_registry *registry, uint32_t name,
   }
 }
 void GlobalRemove(void *, wl_registry *, uint32_t) {}
-const wl_registry_listener FloorRegistry = {Global, GlobalRemove};
+const wl_registry_listener FloorRegistry = {
+    .global = Global,
+    .global_remove = GlobalRemove,
+};
 
 // Reads whatever waits on the connection without blocking.
 bool FloorEvents(Floor &floor) {

@@ -238,35 +238,30 @@ void PointerAxisDiscrete(void *, wl_pointer *, std::uint32_t axis,
   }
 }
 
-wl_keyboard_listener MakeKeyboardListener() {
-  wl_keyboard_listener listener = {};
-  listener.keymap = KeyboardKeymap;
-  listener.enter = KeyboardEnter;
-  listener.leave = KeyboardLeave;
-  listener.key = KeyboardKey;
-  listener.modifiers = KeyboardModifiers;
-  listener.repeat_info = KeyboardRepeat;
-  return listener;
-}
-
-wl_pointer_listener MakePointerListener() {
-  wl_pointer_listener listener = {};
-  listener.enter = PointerEnter;
-  listener.leave = PointerLeave;
-  listener.motion = PointerMotion;
-  listener.button = PointerButton;
-  listener.axis = PointerAxis;
-  listener.frame = PointerFrame;
-  listener.axis_source = PointerAxisSource;
-  listener.axis_stop = PointerAxisStop;
-  listener.axis_discrete = PointerAxisDiscrete;
-  return listener;
-}
-
 } // namespace
 
-const wl_keyboard_listener KeyboardListener = MakeKeyboardListener();
-const wl_pointer_listener PointerListener = MakePointerListener();
+const wl_keyboard_listener KeyboardListener = {
+    .keymap = KeyboardKeymap,
+    .enter = KeyboardEnter,
+    .leave = KeyboardLeave,
+    .key = KeyboardKey,
+    .modifiers = KeyboardModifiers,
+    .repeat_info = KeyboardRepeat,
+};
+
+// High-resolution wheel steps come from version 8; the seat is bound at 5.
+const wl_pointer_listener PointerListener = {
+    .enter = PointerEnter,
+    .leave = PointerLeave,
+    .motion = PointerMotion,
+    .button = PointerButton,
+    .axis = PointerAxis,
+    .frame = PointerFrame,
+    .axis_source = PointerAxisSource,
+    .axis_stop = PointerAxisStop,
+    .axis_discrete = PointerAxisDiscrete,
+    .axis_value120 = nullptr,
+};
 
 // Sends what was drawn once the compositor can take a frame, and reads
 // what waits, without blocking while points are left in the pace's slice.

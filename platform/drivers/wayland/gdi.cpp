@@ -52,7 +52,7 @@ void FrameDone(void *data, wl_callback *callback, std::uint32_t) {
   presence.frame = nullptr;
 }
 
-const wl_callback_listener FrameListener = {FrameDone};
+const wl_callback_listener FrameListener = {.done = FrameDone};
 
 bool Damaged(const Canvas &canvas) {
   return canvas.damageRight > canvas.damageLeft &&

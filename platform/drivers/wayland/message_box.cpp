@@ -282,7 +282,9 @@ void BoxSurfaceConfigure(void *data, xdg_surface *surface,
   }
 }
 
-const xdg_surface_listener BoxSurfaceListener = {BoxSurfaceConfigure};
+const xdg_surface_listener BoxSurfaceListener = {
+    .configure = BoxSurfaceConfigure,
+};
 
 // The box keeps its own size whatever a configure asks; a floating window
 // of a fixed size is what a compositor makes of it.
@@ -293,14 +295,14 @@ void BoxClose(void *data, xdg_toplevel *) {
   static_cast<Box *>(data)->dismissed = true;
 }
 
-xdg_toplevel_listener MakeBoxListener() {
-  xdg_toplevel_listener listener = {};
-  listener.configure = BoxConfigure;
-  listener.close = BoxClose;
-  return listener;
-}
-
-const xdg_toplevel_listener BoxListener = MakeBoxListener();
+// Bounds and capabilities come from version 4 and 5; xdg_wm_base is bound
+// at 1.
+const xdg_toplevel_listener BoxListener = {
+    .configure = BoxConfigure,
+    .close = BoxClose,
+    .configure_bounds = nullptr,
+    .wm_capabilities = nullptr,
+};
 
 bool OpenBox(Box &box, const char *caption) {
   if (!MakeBuffer(box.buffer, box.width * box.scale, box.height * box.scale)) {

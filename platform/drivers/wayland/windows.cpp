@@ -68,8 +68,10 @@ void LayerClosed(void *data, zwlr_layer_surface_v1 *) {
   QueueClose(*static_cast<Window *>(data));
 }
 
-const zwlr_layer_surface_v1_listener LayerListener = {LayerConfigure,
-                                                      LayerClosed};
+const zwlr_layer_surface_v1_listener LayerListener = {
+    .configure = LayerConfigure,
+    .closed = LayerClosed,
+};
 
 // The size comes in the toplevel's configure and counts once the surface's
 // configure closes the sequence.
@@ -84,14 +86,14 @@ void ToplevelClose(void *data, xdg_toplevel *) {
   QueueClose(*static_cast<Window *>(data));
 }
 
-xdg_toplevel_listener MakeToplevelListener() {
-  xdg_toplevel_listener listener = {};
-  listener.configure = ToplevelConfigure;
-  listener.close = ToplevelClose;
-  return listener;
-}
-
-const xdg_toplevel_listener ToplevelListener = MakeToplevelListener();
+// Bounds and capabilities come from version 4 and 5; xdg_wm_base is bound
+// at 1.
+const xdg_toplevel_listener ToplevelListener = {
+    .configure = ToplevelConfigure,
+    .close = ToplevelClose,
+    .configure_bounds = nullptr,
+    .wm_capabilities = nullptr,
+};
 
 void SurfaceConfigure(void *data, xdg_surface *surface, std::uint32_t serial) {
   Window &window = *static_cast<Window *>(data);
@@ -101,7 +103,7 @@ void SurfaceConfigure(void *data, xdg_surface *surface, std::uint32_t serial) {
   CommitFrames();
 }
 
-const xdg_surface_listener SurfaceListener = {SurfaceConfigure};
+const xdg_surface_listener SurfaceListener = {.configure = SurfaceConfigure};
 
 void MakeLayerSurface(Window &window) {
   Presence &presence = *window.presence;
@@ -175,8 +177,10 @@ void CoverLayerConfigure(void *data, zwlr_layer_surface_v1 *layer,
 // Its output is gone; the window's own surface is what a run ends with.
 void CoverLayerClosed(void *, zwlr_layer_surface_v1 *) {}
 
-const zwlr_layer_surface_v1_listener CoverLayerListener = {CoverLayerConfigure,
-                                                           CoverLayerClosed};
+const zwlr_layer_surface_v1_listener CoverLayerListener = {
+    .configure = CoverLayerConfigure,
+    .closed = CoverLayerClosed,
+};
 
 void CoverToplevelConfigure(void *data, xdg_toplevel *, std::int32_t width,
                             std::int32_t height, wl_array *) {
@@ -193,14 +197,12 @@ void CoverToplevelClose(void *data, xdg_toplevel *) {
   }
 }
 
-xdg_toplevel_listener MakeCoverToplevelListener() {
-  xdg_toplevel_listener listener = {};
-  listener.configure = CoverToplevelConfigure;
-  listener.close = CoverToplevelClose;
-  return listener;
-}
-
-const xdg_toplevel_listener CoverToplevelListener = MakeCoverToplevelListener();
+const xdg_toplevel_listener CoverToplevelListener = {
+    .configure = CoverToplevelConfigure,
+    .close = CoverToplevelClose,
+    .configure_bounds = nullptr,
+    .wm_capabilities = nullptr,
+};
 
 void CoverSurfaceConfigure(void *data, xdg_surface *surface,
                            std::uint32_t serial) {
@@ -209,7 +211,9 @@ void CoverSurfaceConfigure(void *data, xdg_surface *surface,
   ShowCover(cover, cover.askedWidth, cover.askedHeight);
 }
 
-const xdg_surface_listener CoverSurfaceListener = {CoverSurfaceConfigure};
+const xdg_surface_listener CoverSurfaceListener = {
+    .configure = CoverSurfaceConfigure,
+};
 
 // Takes no keyboard of its own: the window's surface has it.
 void MakeCover(Window &window, const Output &output) {
