@@ -59,7 +59,7 @@ void ListenToCalls() {
 
 void Reset() {
   State = FreshState();
-  core::Start(Record);
+  core::BindAndReset(Record);
   core::SetCommandLine("");
   core::SetClock(ReadModelClock);
   ListenToCalls();

@@ -67,13 +67,17 @@ struct RecordingState {
 };
 
 extern RecordingState State;
-extern const core::Driver Driver;
 
 inline std::size_t SlotOf(core::NativeWindow window) {
   return static_cast<std::size_t>(window);
 }
-template <typename Handle> Handle HandleOf(std::size_t index) {
-  return reinterpret_cast<Handle>(static_cast<std::uintptr_t>(index));
+// A window's handle is its slot; a device context's, its index in the
+// table of contexts.
+inline HWND HwndOfSlot(std::size_t slot) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(slot));
+}
+inline HDC HdcOfIndex(std::size_t index) {
+  return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(index));
 }
 
 // The slot of a live window, or 0 when the id names none.

@@ -7,7 +7,7 @@ extern const core::Driver Record;
 
 int main(int argc, char **argv) {
   core::SetArguments(argc, argv);
-  core::Start(template_driver::Record);
+  core::BindAndReset(template_driver::Record);
   return WinMain(GetModuleHandleA(NULL), NULL, GetCommandLineA(),
                  SW_SHOWDEFAULT);
 }

@@ -13,8 +13,8 @@ constinit const core::Driver Record = DriverRecord("wayland");
 
 const core::Driver &Driver() { return Record; }
 
-bool Start() {
-  core::Start(Record);
+bool BindAndConnect() {
+  core::BindAndReset(Record);
   return Open();
 }
 

@@ -21,7 +21,7 @@ struct DeviceContext {
   std::shared_ptr<Canvas> canvas;
 };
 
-HDC HandleOf(DeviceContext *dc) { return reinterpret_cast<HDC>(dc); }
+HDC HdcOf(DeviceContext *dc) { return reinterpret_cast<HDC>(dc); }
 
 DeviceContext *ContextOf(HDC dc) {
   return reinterpret_cast<DeviceContext *>(dc);
@@ -178,7 +178,7 @@ HDC GetDC(core::NativeWindow id) {
   if (id == 0 || id == DesktopId) {
     DeviceContext *dc = new DeviceContext;
     dc->canvas = std::make_shared<Canvas>();
-    return HandleOf(dc);
+    return HdcOf(dc);
   }
   const Window *window = FindWindowRecord(id);
   if (window == nullptr) {
@@ -186,7 +186,7 @@ HDC GetDC(core::NativeWindow id) {
   }
   DeviceContext *dc = new DeviceContext;
   dc->canvas = window->canvas;
-  return HandleOf(dc);
+  return HdcOf(dc);
 }
 
 int ReleaseDC(core::NativeWindow, HDC dc) {

@@ -107,7 +107,7 @@ struct Output {
   int y = 0;
 };
 
-struct Box; // the open message box (message_box.cpp)
+struct MessageBoxState; // the open message box (message_box.cpp)
 
 struct WaylandState {
   wl_display *display = nullptr; // the one connection; null until made
@@ -141,7 +141,7 @@ struct WaylandState {
   long long sliceEnd = 0; // CLOCK_MONOTONIC, nanoseconds
   int slicePoints = 0;
 
-  Box *box = nullptr; // the message box while one is open
+  MessageBoxState *messageBox = nullptr; // while a message box is open
 };
 
 extern WaylandState State;

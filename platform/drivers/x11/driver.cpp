@@ -13,8 +13,8 @@ constinit const core::Driver Record = DriverRecord("x11");
 
 const core::Driver &Driver() { return Record; }
 
-bool Start() {
-  core::Start(Record);
+bool BindAndOpen() {
+  core::BindAndReset(Record);
   return Open();
 }
 
