@@ -55,10 +55,8 @@ struct MessageBoxState {
   int lineHeight = 0; // in buffer pixels
   int ascent = 0;
   std::vector<std::string> lines;
-  Area button; // in surface units
-  wl_surface *surface = nullptr;
-  xdg_surface *xdgSurface = nullptr;
-  xdg_toplevel *toplevel = nullptr;
+  Area button;      // in surface units
+  SurfaceRole role; // an ordinary toplevel
   Buffer buffer;
   bool mapped = false;
   bool buttonPressed = false;
@@ -162,7 +160,8 @@ void Layout(MessageBoxState &box) {
   box.button.y = box.height - Margin - box.button.height;
 }
 
-void Fill(MessageBoxState &box, int x, int y, int width, int height, std::uint32_t color) {
+void Fill(MessageBoxState &box, int x, int y, int width, int height,
+          std::uint32_t color) {
   const Buffer &buffer = box.buffer;
   const int left = std::max(0, x);
   const int top = std::max(0, y);
@@ -177,7 +176,8 @@ void Fill(MessageBoxState &box, int x, int y, int width, int height, std::uint32
 }
 
 // Coverage blends the text colour, black, over what is there.
-void DrawGlyph(MessageBoxState &box, const FT_Bitmap &bitmap, int left, int top) {
+void DrawGlyph(MessageBoxState &box, const FT_Bitmap &bitmap, int left,
+               int top) {
   const Buffer &buffer = box.buffer;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);
@@ -207,7 +207,8 @@ void DrawGlyph(MessageBoxState &box, const FT_Bitmap &bitmap, int left, int top)
 }
 
 // `x` and `baseline` in buffer pixels.
-void DrawText(MessageBoxState &box, int x, int baseline, const std::string &text) {
+void DrawText(MessageBoxState &box, int x, int baseline,
+              const std::string &text) {
   if (box.face == nullptr) {
     return;
   }
@@ -229,7 +230,8 @@ void DrawText(MessageBoxState &box, int x, int baseline, const std::string &text
   }
 }
 
-void DrawCentred(MessageBoxState &box, const Area &area, const std::string &text) {
+void DrawCentred(MessageBoxState &box, const Area &area,
+                 const std::string &text) {
   const int scale = box.scale;
   const int x =
       area.x * scale + (area.width * scale - TextWidth(box, text)) / 2;
@@ -238,7 +240,8 @@ void DrawCentred(MessageBoxState &box, const Area &area, const std::string &text
   DrawText(box, x, y, text);
 }
 
-void DrawFrame(MessageBoxState &box, int x, int y, int width, int height, int thickness) {
+void DrawFrame(MessageBoxState &box, int x, int y, int width, int height,
+               int thickness) {
   Fill(box, x, y, width, thickness, Foreground);
   Fill(box, x, y + height - thickness, width, thickness, Foreground);
   Fill(box, x, y, thickness, height, Foreground);
@@ -266,42 +269,30 @@ void Draw(MessageBoxState &box) {
 }
 
 void Show(MessageBoxState &box) {
-  wl_surface_set_buffer_scale(box.surface, box.scale);
-  wl_surface_attach(box.surface, box.buffer.buffer, 0, 0);
-  wl_surface_damage(box.surface, 0, 0, box.width, box.height);
-  wl_surface_commit(box.surface);
+  wl_surface *surface = box.role.surface;
+  wl_surface_set_buffer_scale(surface, box.scale);
+  wl_surface_attach(surface, box.buffer.buffer, 0, 0);
+  wl_surface_damage(surface, 0, 0, box.width, box.height);
+  wl_surface_commit(surface);
   box.mapped = true;
 }
 
-void BoxSurfaceConfigure(void *data, xdg_surface *surface,
-                         std::uint32_t serial) {
-  MessageBoxState &box = *static_cast<MessageBoxState *>(data);
-  xdg_surface_ack_configure(surface, serial);
+// The box keeps its own size whatever a configure asks; a floating window
+// of a fixed size is what a compositor makes of it.
+void BoxConfigured(void *owner, int, int) {
+  MessageBoxState &box = *static_cast<MessageBoxState *>(owner);
   if (!box.mapped) {
     Show(box);
   }
 }
 
-const xdg_surface_listener BoxSurfaceListener = {
-    .configure = BoxSurfaceConfigure,
-};
-
-// The box keeps its own size whatever a configure asks; a floating window
-// of a fixed size is what a compositor makes of it.
-void BoxConfigure(void *, xdg_toplevel *, std::int32_t, std::int32_t,
-                  wl_array *) {}
-
-void BoxClose(void *data, xdg_toplevel *) {
-  static_cast<MessageBoxState *>(data)->dismissed = true;
+void BoxClosed(void *owner) {
+  static_cast<MessageBoxState *>(owner)->dismissed = true;
 }
 
-// Bounds and capabilities come from version 4 and 5; xdg_wm_base is bound
-// at 1.
-const xdg_toplevel_listener BoxListener = {
-    .configure = BoxConfigure,
-    .close = BoxClose,
-    .configure_bounds = nullptr,
-    .wm_capabilities = nullptr,
+const RoleEvents BoxEvents = {
+    .configured = BoxConfigured,
+    .closed = BoxClosed,
 };
 
 bool OpenBox(MessageBoxState &box, const char *caption) {
@@ -309,35 +300,17 @@ bool OpenBox(MessageBoxState &box, const char *caption) {
     return false;
   }
   Draw(box);
-  box.surface = wl_compositor_create_surface(State.compositor);
-  box.xdgSurface = xdg_wm_base_get_xdg_surface(State.wmBase, box.surface);
-  xdg_surface_add_listener(box.xdgSurface, &BoxSurfaceListener, &box);
-  box.toplevel = xdg_surface_get_toplevel(box.xdgSurface);
-  xdg_toplevel_add_listener(box.toplevel, &BoxListener, &box);
-  xdg_toplevel_set_title(box.toplevel, caption);
-  xdg_toplevel_set_app_id(box.toplevel, "vorlantis");
-  xdg_toplevel_set_min_size(box.toplevel, box.width, box.height);
-  xdg_toplevel_set_max_size(box.toplevel, box.width, box.height);
-  wl_surface_commit(box.surface);
+  RoleSpec spec;
+  spec.title = caption;
+  MakeRole(box.role, spec, BoxEvents, &box, nullptr);
+  xdg_toplevel_set_min_size(box.role.toplevel, box.width, box.height);
+  xdg_toplevel_set_max_size(box.role.toplevel, box.width, box.height);
+  wl_surface_commit(box.role.surface);
   return true;
 }
 
 void CloseBox(MessageBoxState &box) {
-  if (State.keyboardFocus == box.surface) {
-    State.keyboardFocus = nullptr;
-  }
-  if (State.pointerFocus == box.surface) {
-    State.pointerFocus = nullptr;
-  }
-  if (box.toplevel != nullptr) {
-    xdg_toplevel_destroy(box.toplevel);
-  }
-  if (box.xdgSurface != nullptr) {
-    xdg_surface_destroy(box.xdgSurface);
-  }
-  if (box.surface != nullptr) {
-    wl_surface_destroy(box.surface);
-  }
+  ClearRole(box.role);
   FreeBuffer(box.buffer);
   if (box.face != nullptr) {
     FT_Done_Face(box.face);
@@ -359,7 +332,7 @@ bool InsideButton(const MessageBoxState &box) {
 
 bool IsBoxSurface(wl_surface *surface) {
   return surface != nullptr && State.messageBox != nullptr &&
-         State.messageBox->surface == surface;
+         State.messageBox->role.surface == surface;
 }
 
 void BoxKey(std::uint32_t keysym, bool pressed) {
