@@ -38,7 +38,7 @@ Start(int mode, int canvasWidth, int canvasHeight, int screenWidth,
   page.seed = static_cast<long long>(seed);
   page.pointLimit = static_cast<long long>(pointLimit);
   core::SetCommandLine(CommandLineFor(static_cast<char>(mode)));
-  web::Start(page);
+  web::BindWithPage(page);
   int status = 0;
   return BeginSaver(GetModuleHandleA(NULL), SW_SHOWDEFAULT, &status) ? 1 : 0;
 }

@@ -7,32 +7,7 @@ WebState State;
 
 namespace {
 
-core::Driver Entries() {
-  core::Driver driver = {};
-  driver.name = "web";
-  driver.Open = Open;
-  driver.ScreenSize = ScreenSize;
-  driver.MonitorOf = MonitorOf;
-  driver.CreateWindow = CreateWindow;
-  driver.DestroyWindow = DestroyWindow;
-  driver.WindowExists = WindowExists;
-  driver.ShowWindow = ShowWindow;
-  driver.SetParent = SetParent;
-  driver.FindWindow = FindWindow;
-  driver.ClientSize = ClientSize;
-  driver.PumpEvents = PumpEvents;
-  driver.ShowPointer = ShowPointer;
-  driver.GetDC = GetDC;
-  driver.ReleaseDC = ReleaseDC;
-  driver.SetPixel = SetPixel;
-  driver.FillRect = FillRect;
-  driver.MessageBox = MessageBox;
-  driver.ClaimGuard = ClaimGuard;
-  driver.GuardHeld = GuardHeld;
-  return driver;
-}
-
-const core::Driver TheDriver = Entries();
+constinit const core::Driver Record = DriverRecord("web");
 
 // A seed from the page stands for the time of day the renderer reads; the
 // date does not take part.
@@ -50,10 +25,10 @@ void ReadPageClock(SYSTEMTIME *time) {
 
 } // namespace
 
-const core::Driver &Driver() { return TheDriver; }
+const core::Driver &Driver() { return Record; }
 
-void Start(const PageSettings &page) {
-  core::Start(TheDriver);
+void BindWithPage(const PageSettings &page) {
+  core::BindAndReset(Record);
   State = WebState();
   State.page = page;
   // Only a preview draws in the canvas itself; a full-screen run draws in

@@ -25,8 +25,8 @@ struct PageSettings {
 // The driver's record of entries.
 const core::Driver &Driver();
 
-// Binds the core to this driver for a run in this page.
-void Start(const PageSettings &page);
+// Binds the core to this driver, afresh, for a run in this page.
+void BindWithPage(const PageSettings &page);
 
 // A frame of the page: the host's passes run while PassWanted says so,
 // then EndFrame hands the canvas what changed. Every queued message is
