@@ -9,18 +9,9 @@ namespace {
 
 constinit const core::Driver Record = DriverRecord("web");
 
-// A seed from the page stands for the time of day the renderer reads; the
-// date does not take part.
+// A seed from the page stands for the time of day the renderer reads.
 void ReadPageClock(SYSTEMTIME *time) {
-  const long long ms = State.page.seed;
-  time->wYear = 2024;
-  time->wMonth = 1;
-  time->wDayOfWeek = 1;
-  time->wDay = 1;
-  time->wHour = static_cast<WORD>(ms / 3600000);
-  time->wMinute = static_cast<WORD>(ms / 60000 % 60);
-  time->wSecond = static_cast<WORD>(ms / 1000 % 60);
-  time->wMilliseconds = static_cast<WORD>(ms % 1000);
+  *time = core::SeedTime(static_cast<std::uint32_t>(State.page.seed));
 }
 
 } // namespace
