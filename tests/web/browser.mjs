@@ -26,16 +26,15 @@ export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'vorlantis-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic',
     '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync',
-    '--user-data-dir=' + profile];
+    '--disable-component-update', '--disable-sync'];
   // Chromium's sandbox refuses to run as root; it is kept everywhere else.
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
   }
+  // The new empty profile goes to Chromium as --user-data-dir.
   const browser = await puppeteer.launch({
     executablePath: Chromium, headless: true, args: args,
-    ignoreDefaultArgs: ['--user-data-dir'], userDataDir: profile,
-    protocolTimeout: Patience,
+    userDataDir: profile, protocolTimeout: Patience,
   });
   const close = browser.close.bind(browser);
   browser.close = async function () {
