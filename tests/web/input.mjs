@@ -41,6 +41,8 @@ const Rows = [
     input: (page) => page.keyboard.press('ShiftLeft') },
   { name: 'Enter ends it', ends: true,
     input: (page) => page.keyboard.press('Enter') },
+  { name: 'Escape ends it', ends: true,
+    input: (page) => page.keyboard.press('Escape') },
   { name: 'a left click ends it', ends: true,
     input: (page) => page.mouse.click(200, 150) },
   { name: 'the third mouse move ends it', ends: true,
