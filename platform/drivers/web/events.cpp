@@ -28,7 +28,7 @@ const long long MaxCredit = 20 * PointsPerSlice;
 // machine, and never holds the main thread for a frame's length.
 const long long MaxFrameWorkNs = 12500000LL;
 const long long MinFrameWorkNs = MaxFrameWorkNs / 4;
-// Points drawn between looks at the clock.
+// Passes between looks at the clock.
 const long long ClockPeriod = 64;
 
 struct NamedKey {
@@ -243,20 +243,20 @@ void BeginFrame() {
   State.frameEnd =
       now + std::clamp(interval * 3 / 4, MinFrameWorkNs, MaxFrameWorkNs);
   State.lastPassDrew = false;
+  State.framePasses = 0;
 }
 
 // A pass that drew nothing took a message, and more may wait; a pass that
-// drew is followed by another while points are allowed and time is left.
+// drew is followed by another while points are allowed. Either way the
+// frame ends once its time is spent, whatever is left.
 bool PassWanted() {
   const bool drew = State.lastPassDrew;
   State.lastPassDrew = false;
-  if (!drew) {
-    return true;
-  }
-  if (!Drawing() || State.credit <= 0) {
+  ++State.framePasses;
+  if (drew && (!Drawing() || State.credit <= 0)) {
     return false;
   }
-  return State.pointsDrawn % ClockPeriod != 0 || MonotonicNs() < State.frameEnd;
+  return State.framePasses % ClockPeriod != 0 || MonotonicNs() < State.frameEnd;
 }
 
 void EndFrame() { Present(); }

@@ -89,17 +89,17 @@ int ReleaseDC(core::NativeWindow window, HDC dc) {
   return 1;
 }
 
-// Every point the renderer plots comes here, drawn or clipped, so the
-// pace and the page's count of points are counted here too.
+// Every point the renderer plots comes here, drawn, clipped or drawn
+// nowhere, so the pace and the page's count of points are counted here.
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-  Window *target = Target(dc);
-  if (target == nullptr) {
-    return static_cast<COLORREF>(0xFFFFFFFF);
-  }
   const bool drawing = Drawing();
   ++State.pointsDrawn;
   --State.credit;
   State.lastPassDrew = true;
+  Window *target = Target(dc);
+  if (target == nullptr) {
+    return static_cast<COLORREF>(0xFFFFFFFF);
+  }
   const COLORREF stored = color & 0xFFFFFF;
   if (!drawing || x < 0 || y < 0 || x >= target->width || y >= target->height) {
     return stored;

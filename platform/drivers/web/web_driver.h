@@ -77,6 +77,7 @@ struct WebState {
   long long earnedAt = 0;
   long long frameStart = 0;        // when the latest frame began
   long long frameEnd = 0;          // a frame stops drawing at this time
+  long long framePasses = 0;       // passes run in this frame
   bool lastPassDrew = false;       // the latest pass of this frame drew a point
   long long pointsDrawn = 0;       // in the run, as the renderer plotted them
   std::vector<std::string> guards; // names ClaimGuard took
