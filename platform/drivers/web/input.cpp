@@ -4,9 +4,6 @@
 
 namespace web {
 
-void ShowPointer(bool shown) {
-  State.pointerHidden = !shown;
-  PageShowPointer(shown ? 1 : 0);
-}
+void ShowPointer(bool shown) { PageShowPointer(shown ? 1 : 0); }
 
 } // namespace web

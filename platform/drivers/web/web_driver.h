@@ -69,7 +69,6 @@ struct WebState {
   std::deque<PageEvent> events;       // handed over, not yet read
   core::NativeWindow inputWindow = 0; // the full-screen window, once shown
   bool pointerSeen = false;           // the pointer has shown itself since then
-  bool pointerHidden = false;
 
   // The pace: points still allowed, earned at the pace as time passes, and
   // the time they were last earned at (the monotonic clock, ns).
@@ -81,7 +80,7 @@ struct WebState {
   bool lastPassDrew = false;       // the latest pass of this frame drew a point
   long long pointsDrawn = 0;       // in the run, as the renderer plotted them
   std::vector<std::string> guards; // names ClaimGuard took
-  char text[128] = {};             // where the page writes a key's names
+  char text[128] = {};             // where the page writes a key's code
 };
 
 extern WebState State;
