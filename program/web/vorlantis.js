@@ -362,6 +362,8 @@
           endRun();
         }
         starting = false;
+      }).catch(function (error) {
+        say('Vorlantis could not start: ' + error.message);
       });
     }
     overlay.addEventListener('click', begin);
@@ -404,7 +406,7 @@
     if (settings.mode === 'S') {
       offerFullScreen(compiled, settings);
     } else {
-      startRun(compiled, settings);
+      await startRun(compiled, settings);
     }
   }
 
