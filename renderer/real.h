@@ -11,33 +11,31 @@
 
 #include "soft_real.h"
 
-#if VORLANTIS_SOFT_REAL
-
-typedef SoftReal Real;
-
-inline Real Abs(Real x) { return x.Magnitude(); }
-inline Real SquareRoot(Real x) { return x.SquareRoot(); }
-inline std::int64_t NearestInteger(Real x) { return x.Nearest(); }
-inline Real RemainderOf(Real x, Real divisor) { return x.Remainder(divisor); }
-
-// significand * 2^exponent, exactly.
-constexpr Real ExactReal(std::uint64_t significand, int exponent) {
-  return SoftReal::Scaled(significand, exponent);
+// The operations exist for both types, so that a benchmark may time the
+// software type beside the native one; the build chooses which is Real.
+inline long double Abs(long double x) { return std::fabs(x); }
+inline long double SquareRoot(long double x) { return std::sqrt(x); }
+inline std::int64_t NearestInteger(long double x) { return std::llrint(x); }
+inline long double RemainderOf(long double x, long double divisor) {
+  return std::fmod(x, divisor);
 }
 
-#else
+inline SoftReal Abs(SoftReal x) { return x.Magnitude(); }
+inline SoftReal SquareRoot(SoftReal x) { return x.SquareRoot(); }
+inline std::int64_t NearestInteger(SoftReal x) { return x.Nearest(); }
+inline SoftReal RemainderOf(SoftReal x, SoftReal divisor) {
+  return x.Remainder(divisor);
+}
 
-typedef long double Real;
+// significand * 2^exponent, exactly.
+template <typename Number>
+constexpr Number ExactNumber(std::uint64_t significand, int exponent);
 
-inline Real Abs(Real x) { return std::fabs(x); }
-inline Real SquareRoot(Real x) { return std::sqrt(x); }
-inline std::int64_t NearestInteger(Real x) { return std::llrint(x); }
-inline Real RemainderOf(Real x, Real divisor) { return std::fmod(x, divisor); }
-
-// significand * 2^exponent, exactly: powers of two multiply without
-// rounding.
-constexpr Real ExactReal(std::uint64_t significand, int exponent) {
-  Real value = static_cast<Real>(significand);
+// Powers of two multiply without rounding.
+template <>
+constexpr long double ExactNumber<long double>(std::uint64_t significand,
+                                               int exponent) {
+  long double value = static_cast<long double>(significand);
   for (; exponent > 0; --exponent) {
     value *= 2;
   }
@@ -47,7 +45,21 @@ constexpr Real ExactReal(std::uint64_t significand, int exponent) {
   return value;
 }
 
+template <>
+constexpr SoftReal ExactNumber<SoftReal>(std::uint64_t significand,
+                                         int exponent) {
+  return SoftReal::Scaled(significand, exponent);
+}
+
+#if VORLANTIS_SOFT_REAL
+typedef SoftReal Real;
+#else
+typedef long double Real;
 #endif
+
+constexpr Real ExactReal(std::uint64_t significand, int exponent) {
+  return ExactNumber<Real>(significand, exponent);
+}
 
 // Where Real is long double it must be the x87's format: anything narrower
 // or wider would draw other patterns.
@@ -57,4 +69,6 @@ static_assert(
     "Real must be the x87 extended format, with a 64-bit significand");
 
 // 2 pi, the extended-precision value nearest to it.
-constexpr Real FullTurn = ExactReal(0xc90fdaa22168c235, -61);
+template <typename Number>
+constexpr Number FullTurnOf = ExactNumber<Number>(0xc90fdaa22168c235, -61);
+constexpr Real FullTurn = FullTurnOf<Real>;

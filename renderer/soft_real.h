@@ -97,13 +97,13 @@ public:
   constexpr SoftReal operator+() const { return *this; }
 
   friend constexpr SoftReal operator+(SoftReal a, SoftReal b) {
-    return Sum(a, b, false);
+    return QuickSum(a, b, false);
   }
   friend constexpr SoftReal operator-(SoftReal a, SoftReal b) {
-    return Sum(a, b, true);
+    return QuickSum(a, b, true);
   }
   friend constexpr SoftReal operator*(SoftReal a, SoftReal b) {
-    return Product(a, b);
+    return QuickProduct(a, b);
   }
   friend constexpr SoftReal operator/(SoftReal a, SoftReal b) {
     return Quotient(a, b);
@@ -253,6 +253,83 @@ private:
       return (a.significand > b.significand ? a : b).Quieted();
     }
     return (a.IsNegative() ? b : a).Quieted();
+  }
+
+  static constexpr bool BothNormal(SoftReal a, SoftReal b) {
+    return static_cast<unsigned>(a.Exponent() - 1) < 0x7FFE &&
+           static_cast<unsigned>(b.Exponent() - 1) < 0x7FFE;
+  }
+
+  // Rounds high:low to nearest-even where the exponent is known to be
+  // normal before rounding; a carry may still overflow it.
+  static constexpr SoftReal RoundNormal(std::uint16_t sign,
+                                        std::int32_t exponent,
+                                        std::uint64_t high, std::uint64_t low) {
+    if (low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0)) {
+      ++high;
+      if (high == 0) {
+        high = soft_real::IntegerBit;
+        if (++exponent == soft_real::TopExponent) {
+          return Infinity(sign != 0);
+        }
+      }
+    }
+    return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+  }
+
+  // The common case inline, two normal operands and a normal result; every
+  // other case goes the whole way.
+  static constexpr SoftReal QuickSum(SoftReal a, SoftReal b, bool subtract) {
+    if (!BothNormal(a, b)) {
+      return Sum(a, b, subtract);
+    }
+    const std::uint16_t bHead =
+        static_cast<std::uint16_t>(b.head ^ (subtract ? 0x8000 : 0));
+    const bool aLarger = a.Exponent() != b.Exponent()
+                             ? a.Exponent() > b.Exponent()
+                             : a.significand >= b.significand;
+    const std::uint16_t largeHead = aLarger ? a.head : bHead;
+    const std::uint16_t smallHead = aLarger ? bHead : a.head;
+    const std::uint64_t large = aLarger ? a.significand : b.significand;
+    const std::uint64_t small = aLarger ? b.significand : a.significand;
+    const int exponent = largeHead & 0x7FFF;
+    const soft_real::Wide big = static_cast<soft_real::Wide>(large) << 63;
+    const soft_real::Wide aligned =
+        soft_real::ShiftRightSticky(static_cast<soft_real::Wide>(small) << 63,
+                                    exponent - (smallHead & 0x7FFF));
+    const soft_real::Wide sum =
+        ((largeHead ^ smallHead) & 0x8000) == 0 ? big + aligned : big - aligned;
+    if (sum == 0) {
+      return SoftReal();
+    }
+    const int shift = soft_real::LeadingZeros(sum);
+    const std::int32_t resultExponent = exponent + 1 - shift;
+    if (static_cast<unsigned>(resultExponent - 1) >= 0x7FFE) {
+      return Sum(a, b, subtract);
+    }
+    const soft_real::Wide normalized = sum << shift;
+    return RoundNormal(static_cast<std::uint16_t>(largeHead & 0x8000),
+                       resultExponent,
+                       static_cast<std::uint64_t>(normalized >> 64),
+                       static_cast<std::uint64_t>(normalized));
+  }
+
+  static constexpr SoftReal QuickProduct(SoftReal a, SoftReal b) {
+    if (!BothNormal(a, b)) {
+      return Product(a, b);
+    }
+    soft_real::Wide product =
+        static_cast<soft_real::Wide>(a.significand) * b.significand;
+    const int shift = (product >> 127) == 0 ? 1 : 0;
+    const std::int32_t exponent =
+        a.Exponent() + b.Exponent() - soft_real::Bias + 1 - shift;
+    if (static_cast<unsigned>(exponent - 1) >= 0x7FFE) {
+      return Product(a, b);
+    }
+    product <<= shift;
+    return RoundNormal(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
+                       exponent, static_cast<std::uint64_t>(product >> 64),
+                       static_cast<std::uint64_t>(product));
   }
 
   static constexpr SoftReal Sum(SoftReal a, SoftReal b, bool subtract) {

@@ -20,7 +20,10 @@
 
 namespace {
 
-std::string TracePath() { return VORLANTIS_TRACE_PATH; }
+// The command that runs the tool: under an emulator where it is cross-built.
+std::string TracePath() {
+  return std::string(VORLANTIS_TRACE_RUNNER) + VORLANTIS_TRACE_PATH;
+}
 
 struct TraceRun {
   std::vector<std::string> lines;

@@ -12,10 +12,13 @@ int main(int argc, char **argv) {
   std::uint64_t count = 1000000000;
   unsigned threads = std::thread::hardware_concurrency();
   std::uint64_t seed = 1;
+  std::string only;
   for (int index = 1; index + 1 < argc; index += 2) {
     const std::string option = argv[index];
     const std::uint64_t value = std::strtoull(argv[index + 1], nullptr, 10);
-    if (option == "--count") {
+    if (option == "--operation") {
+      only = argv[index + 1];
+    } else if (option == "--count") {
       count = value;
     } else if (option == "--threads") {
       threads = static_cast<unsigned>(value);
@@ -23,13 +26,16 @@ int main(int argc, char **argv) {
       seed = value;
     } else {
       std::fprintf(stderr,
-                   "usage: vorlantis-real-check [--count N] [--threads N] "
-                   "[--seed N]\n");
+                   "usage: vorlantis-real-check [--operation NAME] [--count N] "
+                   "[--threads N] [--seed N]\n");
       return 2;
     }
   }
   std::uint64_t disagreements = 0;
   for (const x87_agreement::Operation operation : x87_agreement::Operations) {
+    if (!only.empty() && only != x87_agreement::NameOf(operation)) {
+      continue;
+    }
     const x87_agreement::Tally tally =
         x87_agreement::CheckRandom(operation, seed, count, threads);
     std::printf("%-12s %llu checked, %llu disagree%s%s\n",
