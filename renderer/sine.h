@@ -115,10 +115,10 @@ Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
 // the library's and never a unit in the last place off. The library's exact
 // reduction costs four times the sine itself, and the kick needs one per
 // point, so the reduction here is done for the arguments an orbit makes.
-// No orbit reaches 2^30: the step is a rotation of determinant one whose
-// linear part stays bounded, so a point grows by at most a few times the
-// amplitude (under 4.3) per step, well under 2^30 / 5 in a pattern's 200000
-// steps. Beyond that a full turn is taken off exactly instead, which no
+// No orbit reaches 2^30: the step's linear part has determinant one and
+// every power of it stretches by less than 1.001, so a point grows by about
+// one amplitude (under 4.3) a step at most, to under 10^6 in a pattern's
+// 200000 steps, far below 2^30 / 5. Beyond that a full turn is taken off exactly instead, which no
 // library decides, so that every build still gives the same bits; a NaN or
 // an infinity gives a NaN.
 // Kept out of line: inlined into the step, its temporaries share the eight

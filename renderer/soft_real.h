@@ -265,19 +265,24 @@ private:
   static constexpr SoftReal RoundNormal(std::uint16_t sign,
                                         std::int32_t exponent,
                                         std::uint64_t high, std::uint64_t low) {
-    if (low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0)) {
-      ++high;
-      if (high == 0) {
-        high = soft_real::IntegerBit;
-        if (++exponent == soft_real::TopExponent) {
-          return Infinity(sign != 0);
-        }
+    if (exponent >= soft_real::TopExponent) {
+      return Infinity(sign != 0);
+    }
+    const bool up =
+        low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
+    high += up ? 1 : 0;
+    if (high == 0) {
+      high = soft_real::IntegerBit;
+      if (++exponent == soft_real::TopExponent) {
+        return Infinity(sign != 0);
       }
     }
     return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
   }
 
-  // The common case inline, two normal operands and a normal result; every
+  // The common case inline, two normal operands less than 64 binades apart
+  // and a normal result, in 64-bit words: the smaller operand's bits all
+  // fit in two words, so the sum is exact before its one rounding. Every
   // other case goes the whole way.
   static constexpr SoftReal QuickSum(SoftReal a, SoftReal b, bool subtract) {
     if (!BothNormal(a, b)) {
@@ -292,26 +297,39 @@ private:
     const std::uint16_t smallHead = aLarger ? bHead : a.head;
     const std::uint64_t large = aLarger ? a.significand : b.significand;
     const std::uint64_t small = aLarger ? b.significand : a.significand;
-    const int exponent = largeHead & 0x7FFF;
-    const soft_real::Wide big = static_cast<soft_real::Wide>(large) << 63;
-    const soft_real::Wide aligned =
-        soft_real::ShiftRightSticky(static_cast<soft_real::Wide>(small) << 63,
-                                    exponent - (smallHead & 0x7FFF));
-    const soft_real::Wide sum =
-        ((largeHead ^ smallHead) & 0x8000) == 0 ? big + aligned : big - aligned;
-    if (sum == 0) {
-      return SoftReal();
-    }
-    const int shift = soft_real::LeadingZeros(sum);
-    const std::int32_t resultExponent = exponent + 1 - shift;
-    if (static_cast<unsigned>(resultExponent - 1) >= 0x7FFE) {
+    const int distance = (largeHead & 0x7FFF) - (smallHead & 0x7FFF);
+    if (distance > 63) {
       return Sum(a, b, subtract);
     }
-    const soft_real::Wide normalized = sum << shift;
-    return RoundNormal(static_cast<std::uint16_t>(largeHead & 0x8000),
-                       resultExponent,
-                       static_cast<std::uint64_t>(normalized >> 64),
-                       static_cast<std::uint64_t>(normalized));
+    const std::uint64_t smallHigh = small >> distance;
+    const std::uint64_t smallLow = (small << (63 - distance)) << 1;
+    std::int32_t exponent = largeHead & 0x7FFF;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (((largeHead ^ smallHead) & 0x8000) == 0) {
+      const std::uint64_t sum = large + smallHigh;
+      const bool carry = sum < large;
+      high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
+      low = carry ? (sum << 63) | (smallLow >> 1) | (smallLow & 1) : smallLow;
+      exponent += carry ? 1 : 0;
+    } else {
+      low = 0 - smallLow;
+      high = large - smallHigh - (smallLow != 0 ? 1 : 0);
+      if ((high >> 63) == 0) {
+        if (high == 0) {
+          return Sum(a, b, subtract);
+        }
+        const int shift = soft_real::LeadingZeros(high);
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+        exponent -= shift;
+        if (exponent < 1) {
+          return Sum(a, b, subtract);
+        }
+      }
+    }
+    return RoundNormal(static_cast<std::uint16_t>(largeHead & 0x8000), exponent,
+                       high, low);
   }
 
   static constexpr SoftReal QuickProduct(SoftReal a, SoftReal b) {

@@ -79,7 +79,8 @@ TEST(Sine, AgreesWithTheLibraryWithinAUnitInTheLastPlace) {
     // The library's sine in the processor's own long double, rounded once.
     const long double library = std::sin(static_cast<long double>(x));
     const Real expected = Real(library);
-    const Real unit = ExactReal(1, std::ilogb(library) - 63);
+    const Real unit =
+        library == 0 ? Real(0) : ExactReal(1, std::ilogb(library) - 63);
     EXPECT_LE(Abs(Sine(x) - expected), unit) << static_cast<double>(x);
   }
 }
