@@ -8,7 +8,10 @@ function watchLongTasks() {
   window.longTasks = [];
   new PerformanceObserver(function (list) {
     for (const entry of list.getEntries()) {
-      window.longTasks.push(Math.round(entry.duration));
+      // The page's state as the observer hears of it says which part of
+      // the run the task was in.
+      window.longTasks.push(Math.round(entry.duration) + ' ms (' +
+        document.documentElement.dataset.state + ')');
     }
   }).observe({ type: 'longtask', buffered: true });
 }
@@ -32,6 +35,6 @@ await web.runTable('long_task', Rows, async function (browser, row) {
     await web.waitForState(page, 'overlay', 'the key ended the run');
   }
   const tasks = await page.evaluate(() => window.longTasks);
-  web.expect(tasks.length === 0, 'long tasks of ' + tasks.join(', ') + ' ms');
+  web.expect(tasks.length === 0, 'long tasks of ' + tasks.join(', '));
   await page.close();
 });
