@@ -14,6 +14,13 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 int main() { return 0; }
 ]=] VORLANTIS_X87_LONG_DOUBLE)
 
+# The software type computes with 128-bit integers: every 64-bit compiler
+# has them, the 32-bit x87 builds (the .scr, i386) need no software type.
+check_cxx_source_compiles([=[
+unsigned __int128 wide = 1;
+int main() { return static_cast<int>(wide >> 64); }
+]=] VORLANTIS_HAS_INT128)
+
 if(VORLANTIS_SOFT_REAL OR NOT VORLANTIS_X87_LONG_DOUBLE)
   set(VORLANTIS_REAL_IN_SOFTWARE ON)
 else()

@@ -9,7 +9,13 @@
 #include <cstdint>
 #include <limits>
 
+// The software type computes with 128-bit integers, which every 64-bit
+// compiler has; the 32-bit x87 builds keep long double and do without it.
+#if defined(__SIZEOF_INT128__)
 #include "soft_real.h"
+#elif VORLANTIS_SOFT_REAL
+#error "the software extended real needs 128-bit integers"
+#endif
 
 // The operations exist for both types, so that a benchmark may time the
 // software type beside the native one; the build chooses which is Real.
@@ -20,12 +26,14 @@ inline long double RemainderOf(long double x, long double divisor) {
   return std::fmod(x, divisor);
 }
 
+#if defined(__SIZEOF_INT128__)
 inline SoftReal Abs(SoftReal x) { return x.Magnitude(); }
 inline SoftReal SquareRoot(SoftReal x) { return x.SquareRoot(); }
 inline std::int64_t NearestInteger(SoftReal x) { return x.Nearest(); }
 inline SoftReal RemainderOf(SoftReal x, SoftReal divisor) {
   return x.Remainder(divisor);
 }
+#endif
 
 // significand * 2^exponent, exactly.
 template <typename Number>
@@ -45,11 +53,13 @@ constexpr long double ExactNumber<long double>(std::uint64_t significand,
   return value;
 }
 
+#if defined(__SIZEOF_INT128__)
 template <>
 constexpr SoftReal ExactNumber<SoftReal>(std::uint64_t significand,
                                          int exponent) {
   return SoftReal::Scaled(significand, exponent);
 }
+#endif
 
 #if VORLANTIS_SOFT_REAL
 typedef SoftReal Real;

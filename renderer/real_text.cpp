@@ -8,6 +8,7 @@ std::string RealText(long double value) {
   return text;
 }
 
+#if defined(__SIZEOF_INT128__)
 // The leading hex digit takes the significand's top four bits, integer bit
 // included; the other sixty follow without their trailing zeros. Subnormals
 // keep the smallest normal exponent and a leading zero digit.
@@ -40,3 +41,4 @@ std::string RealText(SoftReal value) {
   text += std::to_string(power < 0 ? -power : power);
   return text;
 }
+#endif

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "soft_real.h"
+#include "real.h"
 
 std::string RealText(long double value);
+#if defined(__SIZEOF_INT128__)
 std::string RealText(SoftReal value);
+#endif

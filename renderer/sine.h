@@ -118,9 +118,9 @@ Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
 // No orbit reaches 2^30: the step's linear part has determinant one and
 // every power of it stretches by less than 1.001, so a point grows by about
 // one amplitude (under 4.3) a step at most, to under 10^6 in a pattern's
-// 200000 steps, far below 2^30 / 5. Beyond that a full turn is taken off exactly instead, which no
-// library decides, so that every build still gives the same bits; a NaN or
-// an infinity gives a NaN.
+// 200000 steps, far below 2^30 / 5. Beyond that whole turns are taken off
+// exactly instead, which no library decides, so that every build still
+// gives the same bits; a NaN or an infinity gives a NaN.
 // Kept out of line: inlined into the step, its temporaries share the eight
 // x87 registers with the step's own values, and the spills that follow lie
 // on the orbit's chain, where each costs as much as several additions.

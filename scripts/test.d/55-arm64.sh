@@ -9,11 +9,7 @@ cd "$VORLANTIS_ROOT"
 
 # The arm64 libraries come through multiarch, which apt must know before
 # its package lists are read.
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  say "adding the arm64 architecture for the cross-build's libraries"
-  as_root dpkg --add-architecture arm64
-  apt_updated=0
-fi
+need_architecture arm64 "the cross-build's libraries"
 need_linux_build
 need_packages g++-aarch64-linux-gnu qemu-user dpkg-dev debhelper lintian imagemagick \
   pkgconf:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxtst-dev:arm64 libxfixes-dev:arm64 \

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "real_operands.h"
@@ -17,12 +16,7 @@ namespace {
 [[maybe_unused]] SoftReal AsReal(SoftReal value, SoftReal *) { return value; }
 
 [[maybe_unused]] long double AsReal(SoftReal value, long double *) {
-  long double native = 0;
-  const std::uint64_t significand = value.Significand();
-  const std::uint16_t head = value.Head();
-  std::memcpy(&native, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char *>(&native) + 8, &head, 2);
-  return native;
+  return real_operands::LongDoubleOfBits(value);
 }
 
 Real AsReal(SoftReal value) {

@@ -19,14 +19,27 @@ runs=(
   "--seed 45296789 --size 3840x2160 --points 1000000 --state"
 )
 
-failures=0
-for run in "${runs[@]}"; do
+# One run: PASS or FAIL and where the traces first differ.
+compare_run() {
+  local difference
   # shellcheck disable=SC2086
-  if difference=$(cmp <("$reference" $run) <("${runner[@]}" "$candidate" $run) 2>&1); then
-    printf 'PASS same trace: %s\n' "$run"
+  if difference=$(cmp <("$reference" $1) <("${runner[@]}" "$candidate" $1) 2>&1); then
+    printf 'PASS same trace: %s\n' "$1"
   else
-    printf 'FAIL same trace: %s: %s\n' "$run" "$difference"
-    failures=$((failures + 1))
+    printf 'FAIL same trace: %s: %s\n' "$1" "$difference"
   fi
+}
+
+# The runs go side by side: under an emulator each takes a minute or so.
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+for index in "${!runs[@]}"; do
+  compare_run "${runs[$index]}" >"$results/$index" &
+done
+wait
+failures=0
+for index in "${!runs[@]}"; do
+  cat "$results/$index"
+  grep -q '^PASS' "$results/$index" || failures=$((failures + 1))
 done
 [ "$failures" -eq 0 ]

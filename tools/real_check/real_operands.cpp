@@ -1,6 +1,17 @@
 #include "real_operands.h"
 
+#include <cstring>
+
 namespace real_operands {
+
+long double LongDoubleOfBits(SoftReal value) {
+  long double native = 0;
+  const std::uint64_t significand = value.Significand();
+  const std::uint16_t head = value.Head();
+  std::memcpy(&native, &significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char *>(&native) + 8, &head, 2);
+  return native;
+}
 
 // splitmix64: cheap and well spread.
 std::uint64_t OperandSource::Next() {

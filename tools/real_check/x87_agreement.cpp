@@ -37,12 +37,7 @@ const char *NameOf(Operation operation) {
 }
 
 long double Native(SoftReal value) {
-  long double native = 0;
-  const std::uint64_t significand = value.Significand();
-  const std::uint16_t head = value.Head();
-  std::memcpy(&native, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char *>(&native) + 8, &head, 2);
-  return native;
+  return real_operands::LongDoubleOfBits(value);
 }
 
 SoftReal Soft(long double value) {
