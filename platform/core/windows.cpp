@@ -88,6 +88,7 @@ bool DestroyOwnFamily(NativeWindow id, bool native) {
     Send(member, WM_DESTROY, 0, 0);
   }
   for (const NativeWindow member : family) {
+    NoteGone(member);
     Forget(member);
   }
   if (native) {
@@ -158,6 +159,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title,
   Core.windows.push_back(own);
   if (own.shown) {
     TheDriver().ShowWindow(id, true, own.fullScreen);
+    NoteShown(own);
   }
   return HandleOf(id);
 }
@@ -188,6 +190,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   if (own != nullptr) {
     wasShown = own->shown;
     own->shown = show;
+    NoteShown(*own);
   }
   return wasShown ? TRUE : FALSE;
 }

@@ -72,6 +72,19 @@ bool QueueClose(const XClientMessageEvent &event) {
   return true;
 }
 
+// The focus leaving our window for another client's, or for none, hands
+// the keyboard elsewhere; our own grab taking or giving it back does not,
+// and neither does a move within our window or the pointer's wandering.
+// True when reported, so that what the procedure made of it comes first.
+bool ReportFocusLoss(const XFocusChangeEvent &event) {
+  if (event.mode == NotifyGrab || event.mode == NotifyUngrab ||
+      event.detail == NotifyInferior || event.detail == NotifyPointer) {
+    return false;
+  }
+  core::KeyboardFocus(event.window, false);
+  return true;
+}
+
 // Input only counts for our own windows; a destroyed one is reported to
 // the core here and now. True when the event queued a message.
 bool Translate(const XEvent &event) {
@@ -89,6 +102,8 @@ bool Translate(const XEvent &event) {
     return QueueMotion(event.xmotion);
   case ClientMessage:
     return QueueClose(event.xclient);
+  case FocusOut:
+    return ReportFocusLoss(event.xfocus);
   case DestroyNotify:
     core::WindowGone(event.xdestroywindow.window);
     return false;
@@ -108,6 +123,7 @@ void PumpEvents() {
     return;
   }
   XPending(display);
+  ReportRefusedKeyboard();
   bool queued = false;
   while (!queued && XQLength(display) > 0) {
     XEvent event = {};
