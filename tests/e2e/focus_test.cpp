@@ -1,6 +1,6 @@
 // A full-screen run never goes on while the keyboard belongs to another
-// window: another client taking the focus ends it, and so does a keyboard
-// the server will not let it grab.
+// window: a keyboard the server will not let it grab ends it, and a focus
+// moved while its grab holds does not, since the keys still come to it.
 #include <thread>
 
 #include "saver_test.h"
@@ -10,13 +10,17 @@ namespace {
 
 using FocusTest = SaverTest;
 
-TEST_F(FocusTest, AnotherClientTakingTheFocusEndsTheRun) {
+// While the run's grab holds, X brings every key to it wherever another
+// client moves the focus; the run goes on, and a key still ends it.
+TEST_F(FocusTest, TheFocusMovedDuringTheGrabLeavesTheKeysWithTheRun) {
   const Window other = CreateForeignWindow(display_, {0, 0, 64, 48});
   auto run = Start({"/s"});
   ASSERT_NE(WaitForFullScreenRun(), None);
-  ASSERT_TRUE(run->Running());
   XSetInputFocus(display_, other, RevertToParent, CurrentTime);
   XSync(display_, False);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_TRUE(run->Running()) << "ended though the grab kept the keys";
+  TapKey(display_, "a");
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 

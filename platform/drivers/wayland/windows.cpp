@@ -74,7 +74,8 @@ const zwlr_layer_surface_v1_listener LayerListener = {LayerConfigure,
 // The size comes in the toplevel's configure and counts once the surface's
 // configure closes the sequence.
 void ToplevelConfigure(void *data, xdg_toplevel *, std::int32_t width,
-                       std::int32_t height, wl_array *) {
+                       std::int32_t height, wl_array *states) {
+  NoteToplevelStates(*static_cast<Window *>(data), states);
   Presence &presence = *static_cast<Window *>(data)->presence;
   presence.askedWidth = width;
   presence.askedHeight = height;
@@ -291,6 +292,9 @@ bool Present(Window &window, bool fullScreen) {
   } else {
     MakeToplevel(window);
   }
+  if (fullScreen) {
+    WatchFocus(window);
+  }
   wl_surface_commit(presence.surface);
   const Output *primary = PrimaryOutput();
   for (const Output &output : State.outputs) {
@@ -319,6 +323,7 @@ void Withdraw(Window &window) {
   for (const std::unique_ptr<Cover> &cover : presence.covers) {
     DropCover(*cover);
   }
+  StopWatchingFocus(window);
   ForgetFocus(presence.surface);
   if (presence.frame != nullptr) {
     wl_callback_destroy(presence.frame);

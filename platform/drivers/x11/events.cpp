@@ -73,12 +73,14 @@ bool QueueClose(const XClientMessageEvent &event) {
 }
 
 // The focus leaving our window for another client's, or for none, hands
-// the keyboard elsewhere; our own grab taking or giving it back does not,
-// and neither does a move within our window or the pointer's wandering.
+// the keyboard elsewhere. While our grab holds, X brings every key to us
+// wherever the focus is, so a focus moved then is no loss (XWayland's window
+// managers move it back from an unmanaged window at once); nor are a grab's
+// own focus events, a move within our window or the pointer's wandering.
 // True when reported, so that what the procedure made of it comes first.
 bool ReportFocusLoss(const XFocusChangeEvent &event) {
-  if (event.mode == NotifyGrab || event.mode == NotifyUngrab ||
-      event.detail == NotifyInferior || event.detail == NotifyPointer) {
+  if (event.mode != NotifyNormal || event.detail == NotifyInferior ||
+      event.detail == NotifyPointer) {
     return false;
   }
   core::KeyboardFocus(event.window, false);

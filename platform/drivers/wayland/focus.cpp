@@ -1,0 +1,114 @@
+// Whether the full-screen run holds the keyboard. Where the compositor
+// offers it, the run asks that its shortcuts (Alt+Tab, Super) come to us as
+// ordinary keys. Whatever the compositor does anyway, the core hears when
+// the run's surfaces lose the keyboard they had, when its toplevel stops
+// being the activated one, or when the keyboard never comes: a run must not
+// cover a window that gets what the user types.
+#include <cstring>
+
+#include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
+#include "wayland_driver.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace wayland {
+
+namespace {
+
+// How long a mapped run waits for the keyboard to enter it. Compositors
+// send the enter as they map the surface; a second more is for a busy one.
+const long long KeyboardWaitNs = 1000000000LL;
+
+bool KeyboardOnRun(const Window &window) {
+  return State.keyboardFocus != nullptr &&
+         WindowOfSurface(State.keyboardFocus) == &window;
+}
+
+// A seat without a keyboard sends nothing a hidden window could get.
+bool KeyboardNeverCame(const Window &window, long long now) {
+  RunFocus &focus = State.focus;
+  if (focus.hadKeyboard || State.keyboard == nullptr ||
+      !window.presence->mapped) {
+    return false;
+  }
+  if (focus.keyboardDeadline == 0) {
+    focus.keyboardDeadline = now + KeyboardWaitNs;
+  }
+  return now >= focus.keyboardDeadline;
+}
+
+bool KeyboardGone(const Window &window) {
+  const RunFocus &focus = State.focus;
+  return (focus.hadKeyboard && !KeyboardOnRun(window)) ||
+         (focus.wasActivated && !focus.activated);
+}
+
+} // namespace
+
+bool BindFocusGlobal(wl_registry *registry, std::uint32_t name,
+                     const char *interface) {
+  if (std::strcmp(interface,
+                  zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) !=
+      0) {
+    return false;
+  }
+  State.shortcutsInhibit =
+      static_cast<zwp_keyboard_shortcuts_inhibit_manager_v1 *>(wl_registry_bind(
+          registry, name, &zwp_keyboard_shortcuts_inhibit_manager_v1_interface,
+          1));
+  return true;
+}
+
+void WatchFocus(const Window &window) {
+  State.focus = RunFocus();
+  State.focus.window = window.id;
+  if (State.shortcutsInhibit != nullptr && State.seat != nullptr) {
+    State.focus.inhibitor =
+        zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(
+            State.shortcutsInhibit, window.presence->surface, State.seat);
+  }
+}
+
+void StopWatchingFocus(const Window &window) {
+  if (State.focus.window != window.id) {
+    return;
+  }
+  if (State.focus.inhibitor != nullptr) {
+    zwp_keyboard_shortcuts_inhibitor_v1_destroy(State.focus.inhibitor);
+  }
+  State.focus = RunFocus();
+}
+
+void NoteKeyboardEnter(wl_surface *surface) {
+  const Window *window = WindowOfSurface(surface);
+  if (window != nullptr && window->id == State.focus.window) {
+    State.focus.hadKeyboard = true;
+  }
+}
+
+void NoteToplevelStates(const Window &window, wl_array *states) {
+  if (window.id != State.focus.window || states == nullptr) {
+    return;
+  }
+  bool activated = false;
+  const std::uint32_t *state = static_cast<const std::uint32_t *>(states->data);
+  const std::size_t count = states->size / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < count; ++i) {
+    activated = activated || state[i] == XDG_TOPLEVEL_STATE_ACTIVATED;
+  }
+  State.focus.activated = activated;
+  State.focus.wasActivated = State.focus.wasActivated || activated;
+}
+
+void CheckFocus() {
+  RunFocus &focus = State.focus;
+  const Window *window = FindWindowRecord(focus.window);
+  if (focus.lost || window == nullptr || window->presence == nullptr) {
+    return;
+  }
+  if (KeyboardGone(*window) || KeyboardNeverCame(*window, MonotonicNs())) {
+    focus.lost = true;
+    core::KeyboardFocus(focus.window, false);
+  }
+}
+
+} // namespace wayland
