@@ -605,7 +605,8 @@ case "$command" in
 setup) setup ;;
 teardown) teardown_quietly ;;
 unit) unit "$@" ;;
-fullscreen_slash_s | fullscreen_no_argument | second_start | racing_starts | configure | \
+fullscreen_slash_s | fullscreen_no_argument | foreground_taken | second_start | racing_starts | \
+  configure | \
   configure_with_handle | preview | preview_vanishing | preview_host_dies | preview_not_a_window | \
   dpi_scaled)
   "$command"

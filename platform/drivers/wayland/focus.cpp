@@ -58,10 +58,14 @@ bool BindFocusGlobal(wl_registry *registry, std::uint32_t name,
   return true;
 }
 
+// Only a layer surface asks: GNOME, where the run is a toplevel, answers
+// the request with a dialog over the run that takes the keyboard from it.
+// There a shortcut ends the run instead, as any key does.
 void WatchFocus(const Window &window) {
   State.focus = RunFocus();
   State.focus.window = window.id;
-  if (State.shortcutsInhibit != nullptr && State.seat != nullptr) {
+  if (State.shortcutsInhibit != nullptr && State.seat != nullptr &&
+      window.presence->layer != nullptr) {
     State.focus.inhibitor =
         zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(
             State.shortcutsInhibit, window.presence->surface, State.seat);
