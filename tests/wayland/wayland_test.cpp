@@ -154,7 +154,7 @@ bool WaylandTest::ShownOnXWayland(const std::string &title) {
 }
 
 void WaylandTest::StartWitness() {
-  witness_ = session_->Run(VORLANTIS_WITNESS, {}, {}, true);
+  witness_ = session_->Run(VORLANTIS_WITNESS, witnessArguments_, {}, true);
   ASSERT_TRUE(witness_->Started());
   const bool ready = WaitUntil(
       [&] {
@@ -232,8 +232,12 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
     const std::string &line = lines[i];
     const bool leaving = line == "keyboard leave" || line == "pointer leave";
     // Whichever focus comes back first (sway gives the keyboard first,
-    // weston the pointer), the saver's surface has gone.
-    if (line == "keyboard enter" || line.rfind("pointer enter", 0) == 0) {
+    // weston the pointer), the saver's surface has gone. mutter announces
+    // the modifiers held just before the keyboard's enter.
+    const bool enterNext =
+        i + 1 < lines.size() && lines[i + 1] == "keyboard enter";
+    if (line == "keyboard enter" || line.rfind("pointer enter", 0) == 0 ||
+        (line.rfind("keyboard modifiers", 0) == 0 && enterNext)) {
       refocused = true;
     }
     const bool allowedAfter =

@@ -109,6 +109,7 @@ protected:
   SessionOptions options_;
   std::unique_ptr<WaylandSession> session_;
   std::unique_ptr<SaverProcess> witness_;
+  std::vector<std::string> witnessArguments_; // what the witness is run with
   size_t witnessMark_ = 0;
   std::unique_ptr<Picture> before_;
 };
