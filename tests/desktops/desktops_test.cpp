@@ -112,8 +112,8 @@ protected:
     }
     DesktopTest::SetUp();
   }
+
   void Send() { std::get<1>(GetParam()).send(display_); }
-}
 };
 
 std::string InputName(const ::testing::TestParamInfo<DesktopInput> &info) {
