@@ -307,6 +307,9 @@ TEST_P(DesktopRunTest, TheConfigureBoxShowsAndItsKeysCloseIt) {
         Patience))
         << "the box never showed with the keyboard";
     ASSERT_TRUE(box->Running());
+    // gnome-shell tells the witness of the pointer again as the box maps,
+    // without the user's doing; the key is what must not reach it.
+    witnessMark_ = WitnessLines().size();
     TapKey(display_, key);
     EXPECT_TRUE(EndsWith(*box, 0)) << key << " did not close the box";
     EXPECT_TRUE(NothingReachedTheWitness()) << key;
