@@ -64,8 +64,9 @@ void AltTab(Display *display) {
   ReleaseKey(display, "Alt_L");
 }
 
-SessionOptions On(const Desktop &desktop) {
+SessionOptions On(const Desktop &desktop, bool xwayland = false) {
   SessionOptions options;
+  options.xwayland = xwayland;
   options.compositor = desktop.compositor;
   options.width = desktop.width;
   options.height = desktop.height;
@@ -76,8 +77,8 @@ SessionOptions On(const Desktop &desktop) {
 // window away from the pointer, which must rest on it).
 class DesktopTest : public WaylandTest {
 protected:
-  explicit DesktopTest(const Desktop &desktop)
-      : WaylandTest(On(desktop)), desktop_(desktop) {
+  explicit DesktopTest(const Desktop &desktop, bool xwayland = false)
+      : WaylandTest(On(desktop, xwayland)), desktop_(desktop) {
     witnessArguments_ = {"maximized"};
   }
 
@@ -323,6 +324,38 @@ std::string DesktopName(const ::testing::TestParamInfo<Desktop> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopRunTest,
                          ::testing::ValuesIn(Desktops), DesktopName);
+
+// A full-screen run forced onto the desktop's XWayland (no WAYLAND_DISPLAY)
+// holds the keyboard against the Wayland window beneath, or ends.
+class XWaylandRunTest : public DesktopTest,
+                        public ::testing::WithParamInterface<DesktopShortcut> {
+protected:
+  XWaylandRunTest() : DesktopTest(std::get<0>(GetParam()), true) {}
+};
+
+TEST_P(XWaylandRunTest, HoldsTheKeyboardOrEnds) {
+  const ShortcutCase &input = std::get<1>(GetParam());
+  StartWitness();
+  auto run = StartOnXWayland({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run)) << run->ErrorOutput();
+  input.shortcut(display_);
+  if (!WaitUntil([&] { return !run->Running(); }, Settle)) {
+    input.then(display_);
+  }
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, XWaylandRunTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(Desktops),
+        ::testing::Values(ShortcutCase{"Key",
+                                       [](Display *d) { TapKey(d, "a"); },
+                                       [](Display *d) { TapKey(d, "b"); }},
+                          ShortcutCase{"AltTabThenKey", AltTab,
+                                       [](Display *d) { TapKey(d, "a"); }})),
+    ShortcutName);
 
 } // namespace
 } // namespace wayland_e2e

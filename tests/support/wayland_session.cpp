@@ -156,12 +156,15 @@ bool WaylandSession::StartCompositor() {
     failure_ = std::string("no user ") + SessionUser + " (run as root)";
     return false;
   }
+  // A desktop's XWayland runs in namespaces of its own with a private /tmp
+  // (below), so its session's files live elsewhere.
   char work[] = "/tmp/vorlantis-wayland-XXXXXX";
-  if (mkdtemp(work) == nullptr) {
+  char workOutsideTmp[] = "/var/tmp/vorlantis-wayland-XXXXXX";
+  if (mkdtemp(PrivateXDisplay() ? workOutsideTmp : work) == nullptr) {
     failure_ = "no work folder";
     return false;
   }
-  work_ = work;
+  work_ = PrivateXDisplay() ? workOutsideTmp : work;
   runtimeDir_ = work_ + "/runtime";
   userDir_ = work_ + "/user";
   configPath_ = work_ + "/compositor.config";
@@ -177,13 +180,27 @@ bool WaylandSession::StartCompositor() {
   }
   WriteConfig();
 
+  // mutter, gnome-shell and cage take the X display :0 when it is free, and
+  // kwin the first free one: in mount and network namespaces of their own,
+  // with a /tmp of their own, each has :0 and collides with nobody. The
+  // test's clients join those namespaces (ClientLaunch).
+  std::vector<std::string> args;
+  // The outer server's socket is carried over into the private /tmp.
+  if (PrivateXDisplay()) {
+    const std::string outer = "/tmp/.X11-unix/X" + outer_->Name().substr(1);
+    const std::string kept = work_ + "/outer-socket";
+    const std::string script =
+        "touch '" + kept + "' && mount --bind '" + outer + "' '" + kept +
+        "' && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 "
+        "/tmp/.X11-unix && touch '" +
+        outer + "' && mount --bind '" + kept + "' '" + outer +
+        "' && exec \"$@\"";
+    args = {"unshare", "-mn", "--", "sh", "-c", script, "sh"};
+  }
   // Killed with the test process, should that end before the session.
-  std::vector<std::string> args = {"setpriv",
-                                   "--reuid=" + std::to_string(uid_),
-                                   "--regid=" + std::to_string(gid_),
-                                   "--init-groups",
-                                   "--pdeathsig=KILL",
-                                   "--"};
+  args.insert(args.end(), {"setpriv", "--reuid=" + std::to_string(uid_),
+                           "--regid=" + std::to_string(gid_), "--init-groups",
+                           "--pdeathsig=KILL", "--"});
   const std::vector<std::string> command = CompositorCommand();
   if (command.empty()) {
     return false;
@@ -276,14 +293,23 @@ std::vector<std::string> WaylandSession::CompositorCommand() {
       failure_ = "cannot copy kwin_wayland";
       return {};
     }
-    return {
+    std::vector<std::string> run = {
         "dbus-run-session", "--",  copy,       "--socket", socket,
         "--width",          width, "--height", height,     "--no-lockscreen"};
+    if (options_.xwayland) {
+      run.push_back("--xwayland");
+    }
+    return run;
   }
-  case Compositor::Mutter:
-    return {"dbus-run-session",  "--",        "mutter",
-            "--nested",          "--wayland", "--no-x11",
-            "--wayland-display", socket};
+  case Compositor::Mutter: {
+    std::vector<std::string> run = {"dbus-run-session", "--", "mutter",
+                                    "--nested", "--wayland"};
+    if (!options_.xwayland) {
+      run.push_back("--no-x11");
+    }
+    run.insert(run.end(), {"--wayland-display", socket});
+    return run;
+  }
   case Compositor::GnomeShell: {
     // gnome-shell wants a system bus; a private one that lets everything
     // through is enough. It goes with the session's process group.
@@ -304,10 +330,8 @@ std::vector<std::string> WaylandSession::CompositorCommand() {
         "' & i=0; while [ ! -S '" + bus +
         "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done; "
         "DBUS_SYSTEM_BUS_ADDRESS=unix:path='" +
-        bus +
-        "' exec dbus-run-session -- gnome-shell --nested --wayland "
-        "--no-x11 --wayland-display " +
-        socket;
+        bus + "' exec dbus-run-session -- gnome-shell --nested --wayland " +
+        (options_.xwayland ? "" : "--no-x11 ") + "--wayland-display " + socket;
     return {"sh", "-c", script};
   }
   case Compositor::Cage:
@@ -472,6 +496,10 @@ bool WaylandSession::WaitForCompositor() {
     failure_ = "gnome-shell never left its overview";
     return false;
   }
+  if (PrivateXDisplay() && !WaitForPrivateXDisplay()) {
+    failure_ = "no XWayland display";
+    return false;
+  }
   if (options_.xwayland && options_.compositor == Compositor::Sway) {
     const std::string path = userDir_ + "/xwayland-display";
     if (!WaitFor([&] { return !ReadFile(path).empty(); }, StartLimit)) {
@@ -514,21 +542,54 @@ bool WaylandSession::LeaveOverview() {
       StartLimit);
 }
 
+bool WaylandSession::PrivateXDisplay() const {
+  return options_.xwayland && options_.compositor != Compositor::Sway &&
+         options_.compositor != Compositor::Weston;
+}
+
+std::vector<std::string> WaylandSession::JoinPrefix() const {
+  if (!PrivateXDisplay() || compositor_ <= 0) {
+    return {};
+  }
+  return {"nsenter", "-t", std::to_string(compositor_), "-m", "-n", "--"};
+}
+
+// Its socket is there once the compositor listens for X clients; kwin and
+// mutter keep the X authority XWayland checks in the runtime folder.
+bool WaylandSession::WaitForPrivateXDisplay() {
+  std::string command;
+  for (const std::string &part : JoinPrefix()) {
+    command += part + " ";
+  }
+  command += "test -S /tmp/.X11-unix/X0";
+  if (!WaitFor([&] { return std::system(command.c_str()) == 0; }, StartLimit)) {
+    return false;
+  }
+  xwaylandDisplay_ = ":0";
+  return true;
+}
+
 Launch WaylandSession::ClientLaunch(const std::optional<std::string> &display,
                                     bool keepOutput) const {
   support::Launch launch;
-  launch.prefix = {"setpriv",
-                   "--reuid=" + std::to_string(uid_),
-                   "--regid=" + std::to_string(gid_),
-                   "--init-groups",
-                   "--pdeathsig=KILL",
-                   "--"};
+  launch.prefix = JoinPrefix();
+  launch.prefix.insert(launch.prefix.end(),
+                       {"setpriv", "--reuid=" + std::to_string(uid_),
+                        "--regid=" + std::to_string(gid_), "--init-groups",
+                        "--pdeathsig=KILL", "--"});
   launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home_,
                         "USER=" + std::string(SessionUser),
                         "XDG_RUNTIME_DIR=" + runtimeDir_,
                         "WAYLAND_DISPLAY=" + waylandDisplay_};
   if (display) {
     launch.environment.push_back("DISPLAY=" + *display);
+    for (const char *prefix : {".mutter-Xwaylandauth.", "xauth_"}) {
+      const std::string authority = FindEntry(runtimeDir_, prefix, "");
+      if (!authority.empty()) {
+        launch.environment.push_back("XAUTHORITY=" + runtimeDir_ + "/" +
+                                     authority);
+      }
+    }
   }
   launch.keepOutput = keepOutput;
   return launch;

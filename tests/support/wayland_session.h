@@ -34,7 +34,7 @@ struct SessionOptions {
   // surface must cover.
   bool bar = false;
   // An XWayland display in the session, as a desktop session has one
-  // (sway only).
+  // (every compositor but weston).
   bool xwayland = false;
   // weston's shell module; fullscreen-shell.so offers neither xdg-shell
   // nor layer-shell.
@@ -115,6 +115,11 @@ private:
   std::vector<std::string> CompositorCommand();
   bool WaitForCompositor();
   bool LeaveOverview();
+  // The session's XWayland has a /tmp, a network and so a display :0 of
+  // its own; its clients join it there.
+  bool PrivateXDisplay() const;
+  bool WaitForPrivateXDisplay();
+  std::vector<std::string> JoinPrefix() const;
   void WriteConfig();
   void Stop();
 
