@@ -325,6 +325,32 @@ std::string DesktopName(const ::testing::TestParamInfo<Desktop> &info) {
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopRunTest,
                          ::testing::ValuesIn(Desktops), DesktopName);
 
+class GnomeShellTest : public DesktopTest {
+protected:
+  GnomeShellTest() : DesktopTest(Desktops[2]) {}
+};
+
+// Started while GNOME's overview is open, the run is a thumbnail there and
+// never gets the keyboard, which the overview's search keeps: it ends by
+// itself, rather than go on where the user cannot see it.
+TEST_F(GnomeShellTest, ARunThatNeverGetsTheKeyboardEndsByItself) {
+  ASSERT_EQ(desktop_.compositor, Compositor::GnomeShell);
+  StartWitness();
+  const Picture desktop(display_);
+  TapKey(display_, "Super_L");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return desktop.Lit() - Picture(display_).StillShowing(desktop) >
+               desktop.Lit() / 2;
+      },
+      Patience))
+      << "the overview never opened";
+  witnessMark_ = WitnessLines().size();
+  auto run = Start({"/s"});
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
 // A full-screen run forced onto the desktop's XWayland (no WAYLAND_DISPLAY)
 // holds the keyboard against the Wayland window beneath, or ends.
 class XWaylandRunTest : public DesktopTest,
