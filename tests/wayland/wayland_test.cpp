@@ -1,6 +1,7 @@
 #include "wayland_test.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 namespace wayland_e2e {
@@ -255,6 +256,18 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+std::string SaverCopyIn(const std::string &folder) {
+  const std::filesystem::path copy = folder + "/vorlantis";
+  std::filesystem::copy_file(VORLANTIS_BINARY, copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  return copy.string();
 }
 
 ::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {

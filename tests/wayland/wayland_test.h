@@ -114,6 +114,11 @@ protected:
   std::unique_ptr<Picture> before_;
 };
 
+// A copy of the saver in the folder, for a command the session's user runs
+// through a shell (an idle manager's), since that user may not enter the
+// folder the build is in (a clone in root's home).
+std::string SaverCopyIn(const std::string &folder);
+
 // The run ends by itself within the bound, with that exit status.
 ::testing::AssertionResult EndsWith(SaverProcess &run, int expected);
 
