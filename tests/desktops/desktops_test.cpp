@@ -22,8 +22,6 @@ namespace wayland_e2e {
 namespace {
 
 using e2e::ClickButton;
-using e2e::PressKey;
-using e2e::ReleaseKey;
 using e2e::TapKey;
 using support::Compositor;
 
@@ -47,23 +45,9 @@ struct InputCase {
   std::function<void(Display *)> send;
 };
 
-void AltF4(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "F4");
-  ReleaseKey(display, "Alt_L");
-}
-
-void AltAndLetter(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "a");
-  ReleaseKey(display, "Alt_L");
-}
-
-void AltTab(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "Tab");
-  ReleaseKey(display, "Alt_L");
-}
+void AltF4(Display *display) { e2e::TapWithAlt(display, "F4"); }
+void AltAndLetter(Display *display) { e2e::TapWithAlt(display, "a"); }
+void AltTab(Display *display) { e2e::TapWithAlt(display, "Tab"); }
 
 SessionOptions On(const Desktop &desktop, bool xwayland = false) {
   SessionOptions options;
