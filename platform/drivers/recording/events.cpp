@@ -18,7 +18,7 @@ void QueueScriptedMessage() {
   State.idleSinceScripted = 0;
   HWND target = next.window;
   if (target == NULL) {
-    target = HandleOf<HWND>(State.lastCreated);
+    target = HwndOfSlot(State.lastCreated);
   }
   if (next.keyboardLost) {
     core::KeyboardFocus(reinterpret_cast<core::NativeWindow>(target), false);

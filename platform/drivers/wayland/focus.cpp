@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
+#include "surface.h"
 #include "wayland_driver.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -26,8 +27,7 @@ bool KeyboardOnRun(const Window &window) {
 // A seat without a keyboard sends nothing a hidden window could get.
 bool KeyboardNeverCame(const Window &window, long long now) {
   RunFocus &focus = State.focus;
-  if (focus.hadKeyboard || State.keyboard == nullptr ||
-      !window.presence->mapped) {
+  if (focus.hadKeyboard || State.keyboard == nullptr || !window.shown->mapped) {
     return false;
   }
   if (focus.keyboardDeadline == 0) {
@@ -65,10 +65,10 @@ void WatchFocus(const Window &window) {
   State.focus = RunFocus();
   State.focus.window = window.id;
   if (State.shortcutsInhibit != nullptr && State.seat != nullptr &&
-      window.presence->layer != nullptr) {
+      window.shown->role.kind == RoleKind::Layer) {
     State.focus.inhibitor =
         zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(
-            State.shortcutsInhibit, window.presence->surface, State.seat);
+            State.shortcutsInhibit, window.shown->role.surface, State.seat);
   }
 }
 
@@ -89,8 +89,11 @@ void NoteKeyboardEnter(wl_surface *surface) {
   }
 }
 
-void NoteToplevelStates(const Window &window, wl_array *states) {
-  if (window.id != State.focus.window || states == nullptr) {
+void NoteToplevelStates(wl_surface *surface, wl_array *states) {
+  const Window *window = WindowOfSurface(surface);
+  if (window == nullptr || window->id != State.focus.window ||
+      window->shown == nullptr || window->shown->role.surface != surface ||
+      states == nullptr) {
     return;
   }
   bool activated = false;
@@ -106,7 +109,7 @@ void NoteToplevelStates(const Window &window, wl_array *states) {
 void CheckFocus() {
   RunFocus &focus = State.focus;
   const Window *window = FindWindowRecord(focus.window);
-  if (focus.lost || window == nullptr || window->presence == nullptr) {
+  if (focus.lost || window == nullptr || window->shown == nullptr) {
     return;
   }
   if (KeyboardGone(*window) || KeyboardNeverCame(*window, MonotonicNs())) {
