@@ -16,8 +16,18 @@ namespace wayland {
 namespace {
 
 // How long a mapped run waits for the keyboard to enter it. Compositors
-// send the enter as they map the surface; a second more is for a busy one.
+// send the enter as they handle the map; the wait ends no sooner than the
+// compositor is seen to have handled it, so a busy one is not taken for a
+// refusal.
 const long long KeyboardWaitNs = 1000000000LL;
+
+void MapHandled(void *, wl_callback *callback, std::uint32_t) {
+  wl_callback_destroy(callback);
+  State.focus.mapHandled = nullptr;
+  State.focus.mapSeen = true;
+}
+
+const wl_callback_listener MapHandledListener = {.done = MapHandled};
 
 bool KeyboardOnRun(const Window &window) {
   return State.keyboardFocus != nullptr &&
@@ -32,8 +42,10 @@ bool KeyboardNeverCame(const Window &window, long long now) {
   }
   if (focus.keyboardDeadline == 0) {
     focus.keyboardDeadline = now + KeyboardWaitNs;
+    focus.mapHandled = wl_display_sync(State.display);
+    wl_callback_add_listener(focus.mapHandled, &MapHandledListener, nullptr);
   }
-  return now >= focus.keyboardDeadline;
+  return focus.mapSeen && now >= focus.keyboardDeadline;
 }
 
 bool KeyboardGone(const Window &window) {
@@ -78,6 +90,9 @@ void StopWatchingFocus(const Window &window) {
   }
   if (State.focus.inhibitor != nullptr) {
     zwp_keyboard_shortcuts_inhibitor_v1_destroy(State.focus.inhibitor);
+  }
+  if (State.focus.mapHandled != nullptr) {
+    wl_callback_destroy(State.focus.mapHandled);
   }
   State.focus = RunFocus();
 }

@@ -107,7 +107,11 @@ struct RunFocus {
   bool activated = false;         // its toplevel's last configure said so
   bool wasActivated = false;      // some configure ever did
   long long keyboardDeadline = 0; // when a mapped run must have had it by
-  bool lost = false;              // the core has heard it went
+  // A round trip asked once the run was mapped, null once answered: the
+  // compositor has then handled the map, and any enter it made of it.
+  wl_callback *mapHandled = nullptr;
+  bool mapSeen = false; // that round trip came back
+  bool lost = false;    // the core has heard it went
 };
 
 struct MessageBoxState; // the open message box (message_box.cpp)
