@@ -32,9 +32,9 @@ void NoteShown(const OwnWindow &window) {
   }
 }
 
-void NoteGone(NativeWindow window) {
+void NoteDestroying(NativeWindow window) {
   if (Core.activeWindow == window) {
-    Core.activeWindow = 0;
+    Deactivate(window);
   }
 }
 

@@ -88,7 +88,8 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // ShowWindow changed what the window shows: a full-screen window shown
 // becomes active, an active one hidden stops being it.
 void NoteShown(const OwnWindow &window);
-// The window is being forgotten; it is active no more, without a word.
-void NoteGone(NativeWindow window);
+// The window is about to hear WM_DESTROY: an active one first hears that
+// it is active no more, as Win32 tells a window it destroys.
+void NoteDestroying(NativeWindow window);
 
 } // namespace core

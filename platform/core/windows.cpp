@@ -85,10 +85,12 @@ bool DestroyOwnFamily(NativeWindow id, bool native) {
     FindOwn(member)->destroying = true;
   }
   for (const NativeWindow member : family) {
+    NoteDestroying(member);
+  }
+  for (const NativeWindow member : family) {
     Send(member, WM_DESTROY, 0, 0);
   }
   for (const NativeWindow member : family) {
-    NoteGone(member);
     Forget(member);
   }
   if (native) {
