@@ -122,9 +122,19 @@ std::string FindEntry(const std::string &folder, const std::string &prefix,
 
 } // namespace
 
+// gnome-shell, several starting side by side, now and then makes its
+// socket and then never answers on it; a second start goes through.
 WaylandSession::WaylandSession(const SessionOptions &options)
     : options_(options) {
   started_ = StartCompositor();
+  if (!started_ && options_.compositor == Compositor::GnomeShell &&
+      failure_ == "the compositor does not answer") {
+    std::fprintf(stderr, "wayland session: %s; starting it again\n",
+                 Failure().c_str());
+    Stop();
+    RemoveWork();
+    started_ = StartCompositor();
+  }
   if (!started_) {
     std::fprintf(stderr, "wayland session: %s\n", Failure().c_str());
   }
@@ -132,12 +142,17 @@ WaylandSession::WaylandSession(const SessionOptions &options)
 
 WaylandSession::~WaylandSession() {
   Stop();
+  RemoveWork();
+}
+
+void WaylandSession::RemoveWork() {
   if (!work_.empty()) {
     const std::string command = "rm -rf '" + work_ + "'";
     if (std::system(command.c_str()) != 0) {
       std::fprintf(stderr, "wayland session: cannot remove %s\n",
                    work_.c_str());
     }
+    work_.clear();
   }
 }
 
@@ -174,7 +189,9 @@ bool WaylandSession::StartCompositor() {
       mkdir(runtimeDir_.c_str(), 0700) != 0 ||
       chown(runtimeDir_.c_str(), uid_, gid_) != 0 ||
       mkdir(userDir_.c_str(), 0755) != 0 ||
-      chown(userDir_.c_str(), uid_, gid_) != 0) {
+      chown(userDir_.c_str(), uid_, gid_) != 0 ||
+      mkdir((work_ + "/home").c_str(), 0700) != 0 ||
+      chown((work_ + "/home").c_str(), uid_, gid_) != 0) {
     failure_ = "cannot prepare " + work_;
     return false;
   }
@@ -207,7 +224,7 @@ bool WaylandSession::StartCompositor() {
   }
   args.insert(args.end(), command.begin(), command.end());
   std::vector<std::string> environment = {
-      "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home_,
+      "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + CompositorHome(),
       "USER=" + std::string(SessionUser), "DISPLAY=" + outer_->Name(),
       "XDG_RUNTIME_DIR=" + runtimeDir_, "WLR_BACKENDS=x11",
       "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
@@ -241,6 +258,16 @@ bool WaylandSession::StartCompositor() {
     return false;
   }
   return WaitForCompositor();
+}
+
+// The desktops' compositors keep settings and caches in their home, which
+// sessions running side by side must not share.
+std::string WaylandSession::CompositorHome() const {
+  if (options_.compositor == Compositor::Sway ||
+      options_.compositor == Compositor::Weston) {
+    return home_;
+  }
+  return work_ + "/home";
 }
 
 const char *ProgramOf(Compositor compositor) {

@@ -120,8 +120,10 @@ private:
   bool PrivateXDisplay() const;
   bool WaitForPrivateXDisplay();
   std::vector<std::string> JoinPrefix() const;
+  std::string CompositorHome() const;
   void WriteConfig();
   void Stop();
+  void RemoveWork();
 
   SessionOptions options_;
   std::unique_ptr<XServer> outer_;

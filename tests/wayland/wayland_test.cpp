@@ -1,6 +1,8 @@
 #include "wayland_test.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -226,12 +228,40 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
   return covered && run.Running();
 }
 
+// The spot a pointer line of the witness names; false for another line.
+bool PointerSpot(const std::string &line, int &x, int &y) {
+  return std::sscanf(line.c_str(), "pointer motion %d %d", &x, &y) == 2 ||
+         std::sscanf(line.c_str(), "pointer enter %d %d", &x, &y) == 2;
+}
+
+// A motion within a pixel of where the witness last heard the pointer
+// before the mark is no move of the user's: gnome-shell repeats the spot as
+// a window maps, and a busy compositor may deliver the fixture's own last
+// nudge late.
+bool RestingMotion(const std::vector<std::string> &lines, size_t mark,
+                   const std::string &line) {
+  int x = 0;
+  int y = 0;
+  if (line.rfind("pointer motion ", 0) != 0 || !PointerSpot(line, x, y)) {
+    return false;
+  }
+  for (size_t i = std::min(mark, lines.size()); i > 0; --i) {
+    int restX = 0;
+    int restY = 0;
+    if (PointerSpot(lines[i - 1], restX, restY)) {
+      return std::abs(x - restX) <= 1 && std::abs(y - restY) <= 1;
+    }
+  }
+  return false;
+}
+
 ::testing::AssertionResult WaylandTest::NothingReachedTheWitness() const {
   const std::vector<std::string> lines = WitnessLines();
   bool refocused = false;
   for (size_t i = witnessMark_; i < lines.size(); ++i) {
     const std::string &line = lines[i];
-    const bool leaving = line == "keyboard leave" || line == "pointer leave";
+    const bool leaving = line == "keyboard leave" || line == "pointer leave" ||
+                         RestingMotion(lines, witnessMark_, line);
     // Whichever focus comes back first (sway gives the keyboard first,
     // weston the pointer), the saver's surface has gone. mutter announces
     // the modifiers held just before the keyboard's enter.
