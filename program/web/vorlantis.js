@@ -323,6 +323,17 @@
         e.preventDefault();
       }
     }, active);
+    function lostFocus() {
+      if (takesInput()) {
+        run.exports.vorlantis_lost_focus();
+      }
+    }
+    window.addEventListener('blur', lostFocus);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') {
+        lostFocus();
+      }
+    });
     document.addEventListener('fullscreenchange', function () {
       if (takesInput() && run.fullScreen && !document.fullscreenElement) {
         run.exports.vorlantis_left_full_screen();

@@ -52,6 +52,11 @@ const Rows = [
       await expectRunning(page, 'two mouse moves');
       await move(page);
     } },
+  // Headless Chromium moves no focus between its tabs, so the window's
+  // blur is the browser's own event, dispatched.
+  { name: 'the page losing the keyboard ends it', ends: true,
+    input: (page) => page.evaluate(() => window.dispatchEvent(
+      new FocusEvent('blur'))) },
   { name: 'leaving full screen ends it', ends: true,
     input: (page) => page.evaluate(() => document.exitFullscreen()) },
   { name: 'two mouse moves do not end it', ends: false,

@@ -197,6 +197,9 @@ void ReadEvent(const PageEvent &event) {
   case PageEvent::LeftFullScreen:
     QueueClose(window);
     break;
+  case PageEvent::LostFocus:
+    core::KeyboardFocus(window, false);
+    break;
   case PageEvent::Key:
     ReadKey(event);
     break;
@@ -312,6 +315,15 @@ extern "C" __attribute__((export_name("vorlantis_left_full_screen"))) void
 LeftFullScreen() {
   PageEvent event;
   event.kind = PageEvent::LeftFullScreen;
+  Hand(event);
+}
+
+// The page lost the keyboard under the run (another window or tab took
+// it): the run's window is no longer the active one.
+extern "C" __attribute__((export_name("vorlantis_lost_focus"))) void
+LostFocus() {
+  PageEvent event;
+  event.kind = PageEvent::LostFocus;
   Hand(event);
 }
 

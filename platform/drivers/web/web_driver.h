@@ -44,7 +44,14 @@ struct Damage {
 // One DOM event as the page handed it over, read into the core by
 // PumpEvents.
 struct PageEvent {
-  enum Kind { Key, Motion, Button, Wheel, LeftFullScreen } kind = Key;
+  enum Kind {
+    Key,
+    Motion,
+    Button,
+    Wheel,
+    LeftFullScreen,
+    LostFocus
+  } kind = Key;
   std::uint32_t keysym = 0; // for keys
   bool pressed = false;     // keys and buttons
   bool altHeld = false;     // keys: Alt was down before this one
