@@ -57,7 +57,7 @@ struct MessageBoxState {
   std::vector<std::string> lines;
   Area button;      // in surface units
   SurfaceRole role; // an ordinary toplevel
-  Buffer buffer;
+  ShmBuffer buffer;
   bool mapped = false;
   bool buttonPressed = false;
   bool dismissed = false;
@@ -162,7 +162,7 @@ void Layout(MessageBoxState &box) {
 
 void Fill(MessageBoxState &box, int x, int y, int width, int height,
           std::uint32_t color) {
-  const Buffer &buffer = box.buffer;
+  const ShmBuffer &buffer = box.buffer;
   const int left = std::max(0, x);
   const int top = std::max(0, y);
   const int right = std::min(buffer.width, x + width);
@@ -178,7 +178,7 @@ void Fill(MessageBoxState &box, int x, int y, int width, int height,
 // Coverage blends the text colour, black, over what is there.
 void DrawGlyph(MessageBoxState &box, const FT_Bitmap &bitmap, int left,
                int top) {
-  const Buffer &buffer = box.buffer;
+  const ShmBuffer &buffer = box.buffer;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);
     if (y < 0 || y >= buffer.height) {

@@ -44,7 +44,7 @@ void WindowConfigured(void *owner, int width, int height) {
   }
   shown.configured = true;
   wl_surface_set_buffer_scale(shown.role.surface, scale);
-  ResizeBuffer(window, width * scale, height * scale);
+  FitPicture(window, width * scale, height * scale);
   CommitFrames();
 }
 
@@ -180,6 +180,9 @@ void Withdraw(Window &window) {
     wl_callback_destroy(shown.frame);
   }
   ClearRole(shown.role);
+  // Buffers attached to a surface now gone may never be released; the next
+  // show makes its own.
+  FreePool(window.frames);
   window.shown.reset();
   wl_display_flush(State.display);
 }

@@ -53,9 +53,7 @@ core::NativeWindow CreateWindow(const core::WindowSpec &spec) {
   window->width = std::max(1, spec.width);
   window->height = std::max(1, spec.height);
   window->canvas = std::make_shared<Canvas>();
-  if (!MakeBuffer(window->buffer, window->width, window->height)) {
-    return 0;
-  }
+  ResizePicture(window->picture, window->width, window->height);
   FitCanvas(*window);
   State.windows.push_back(std::move(window));
   return State.windows.back()->id;
@@ -79,7 +77,7 @@ void DestroyWindow(core::NativeWindow id) {
     }
     Withdraw(**it);
     *(*it)->canvas = Canvas();
-    FreeBuffer((*it)->buffer);
+    FreePool((*it)->frames);
     State.windows.erase(it);
   }
 }
