@@ -35,8 +35,9 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   }
   switch (rop) {
   case BLACKNESS:
-    return BoundDriver().FillRect(dc, x, y, width, height, RGB(0, 0, 0)) ? TRUE
-                                                                       : FALSE;
+    return BoundDriver().FillRect(dc, x, y, width, height, RGB(0, 0, 0))
+               ? TRUE
+               : FALSE;
   case Whiteness:
     return BoundDriver().FillRect(dc, x, y, width, height, RGB(255, 255, 255))
                ? TRUE

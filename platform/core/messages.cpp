@@ -73,7 +73,8 @@ LRESULT WINAPI DispatchMessageA(const MSG *msg) {
   if (msg->hwnd == NULL) {
     return 0;
   }
-  return Send(NativeWindowOf(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+  return Send(NativeWindowOf(msg->hwnd), msg->message, msg->wParam,
+              msg->lParam);
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,

@@ -198,7 +198,8 @@ HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
   Log("MonitorFromWindow %lu 0x%08lX", Number(window),
       static_cast<unsigned long>(flags));
   RECT rect = {};
-  if (window == NULL || !BoundDriver().MonitorOf(NativeWindowOf(window), &rect)) {
+  if (window == NULL ||
+      !BoundDriver().MonitorOf(NativeWindowOf(window), &rect)) {
     return NULL;
   }
   return HandleOfMonitor(rect);
@@ -221,8 +222,9 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   Log("MessageBoxA %lu %s %s 0x%08X", Number(owner), LogText(text).c_str(),
       LogText(caption).c_str(), flags);
-  return BoundDriver().MessageBox(NativeWindowOf(owner), text != nullptr ? text : "",
-                                caption != nullptr ? caption : "", flags);
+  return BoundDriver().MessageBox(NativeWindowOf(owner),
+                                  text != nullptr ? text : "",
+                                  caption != nullptr ? caption : "", flags);
 }
 
 void WINAPI GetSystemTime(LPSYSTEMTIME time) {

@@ -170,8 +170,9 @@ BOOL WINAPI DestroyWindow(HWND window) {
 
 BOOL WINAPI IsWindow(HWND window) {
   Log("IsWindow %lu", Number(window));
-  return window != NULL && BoundDriver().WindowExists(NativeWindowOf(window)) ? TRUE
-                                                                      : FALSE;
+  return window != NULL && BoundDriver().WindowExists(NativeWindowOf(window))
+             ? TRUE
+             : FALSE;
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
@@ -182,7 +183,8 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   OwnWindow *own = FindOwn(NativeWindowOf(window));
   const bool show = showCommand != SW_HIDE;
   const bool takeInput = show && own != nullptr && own->fullScreen;
-  bool wasShown = BoundDriver().ShowWindow(NativeWindowOf(window), show, takeInput);
+  bool wasShown =
+      BoundDriver().ShowWindow(NativeWindowOf(window), show, takeInput);
   // Our own window's answer is its style, whatever a window manager made of
   // the map request.
   if (own != nullptr) {
