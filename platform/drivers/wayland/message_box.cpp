@@ -330,12 +330,12 @@ bool InsideButton(const MessageBoxState &box) {
 
 } // namespace
 
-bool IsBoxSurface(wl_surface *surface) {
+bool IsMessageBoxSurface(wl_surface *surface) {
   return surface != nullptr && State.messageBox != nullptr &&
          State.messageBox->role.surface == surface;
 }
 
-void BoxKey(std::uint32_t keysym, bool pressed) {
+void MessageBoxKey(std::uint32_t keysym, bool pressed) {
   if (!pressed || State.messageBox == nullptr) {
     return;
   }
@@ -347,7 +347,7 @@ void BoxKey(std::uint32_t keysym, bool pressed) {
 }
 
 // OK is pressed by a left press and release both on it.
-void BoxButton(int button, bool pressed) {
+void MessageBoxButton(int button, bool pressed) {
   MessageBoxState *box = State.messageBox;
   if (box == nullptr || button != 1) {
     return;

@@ -188,7 +188,7 @@ void Withdraw(Window &window) {
 }
 
 Window *WindowOfSurface(wl_surface *surface) {
-  if (surface == nullptr || IsBoxSurface(surface)) {
+  if (surface == nullptr || IsMessageBoxSurface(surface)) {
     return nullptr;
   }
   return static_cast<Window *>(wl_surface_get_user_data(surface));

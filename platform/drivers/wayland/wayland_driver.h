@@ -190,9 +190,9 @@ extern const wl_keyboard_listener KeyboardListener;
 extern const wl_pointer_listener PointerListener;
 
 // The message box's share of the input (message_box.cpp).
-bool IsBoxSurface(wl_surface *surface);
-void BoxKey(std::uint32_t keysym, bool pressed);
-void BoxButton(int button, bool pressed);
+bool IsMessageBoxSurface(wl_surface *surface);
+void MessageBoxKey(std::uint32_t keysym, bool pressed);
+void MessageBoxButton(int button, bool pressed);
 
 // The driver's entries, defined across its files, and the record of them.
 #include "driver_entries.h"
