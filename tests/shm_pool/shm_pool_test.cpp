@@ -20,19 +20,27 @@ constexpr int Height = 4;
 
 class ShmPoolTest : public ::testing::Test {
 protected:
-  ShmPoolTest() { wayland::ResizePicture(picture, Width, Height); }
+  ShmPoolTest() { EXPECT_TRUE(wayland::ResizePicture(picture, Width, Height)); }
   ~ShmPoolTest() override { wayland::FreePool(pool); }
 
   // One pixel drawn, and the box it damaged.
   PixelBox Draw(int x, int y, std::uint32_t pixel) {
-    picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = pixel;
+    picture.pixels.get()[static_cast<std::size_t>(y) * picture.width + x] =
+        pixel;
     return {x, y, x + 1, y + 1};
   }
 
-  static std::vector<std::uint32_t> Contents(const ShmBuffer &buffer) {
+  static std::vector<std::uint32_t> Contents(const std::uint32_t *pixels,
+                                             int width, int height) {
     return std::vector<std::uint32_t>(
-        buffer.data, buffer.data + static_cast<std::size_t>(buffer.width) *
-                                       static_cast<std::size_t>(buffer.height));
+        pixels, pixels + static_cast<std::size_t>(width) *
+                             static_cast<std::size_t>(height));
+  }
+  static std::vector<std::uint32_t> Contents(const ShmBuffer &buffer) {
+    return Contents(buffer.data, buffer.width, buffer.height);
+  }
+  std::vector<std::uint32_t> Drawn() const {
+    return Contents(picture.pixels.get(), picture.width, picture.height);
   }
 
   Picture picture;
@@ -43,13 +51,13 @@ TEST_F(ShmPoolTest, ABusyBufferIsNeverDrawnInto) {
   ShmBuffer *first = NextFrame(pool, picture, Draw(1, 1, 0xAA0000));
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->busy);
-  EXPECT_EQ(Contents(*first), picture.pixels);
+  EXPECT_EQ(Contents(*first), Drawn());
   const std::vector<std::uint32_t> committed = Contents(*first);
 
   ShmBuffer *second = NextFrame(pool, picture, Draw(6, 2, 0x00BB00));
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  EXPECT_EQ(Contents(*second), picture.pixels);
+  EXPECT_EQ(Contents(*second), Drawn());
   EXPECT_EQ(Contents(*first), committed) << "a busy buffer was written";
 
   const std::vector<std::uint32_t> alsoCommitted = Contents(*second);
@@ -72,7 +80,7 @@ TEST_F(ShmPoolTest, AReleasedBufferCatchesUpWithEveryChange) {
   wayland::ReleaseBuffer(*first);
   ShmBuffer *again = NextFrame(pool, picture, PixelBox());
   EXPECT_EQ(again, first);
-  EXPECT_EQ(Contents(*first), picture.pixels);
+  EXPECT_EQ(Contents(*first), Drawn());
 }
 
 // A picture resized keeps the busy buffer of the old size as it is; the
@@ -83,13 +91,13 @@ TEST_F(ShmPoolTest, OnlyAReleasedBufferIsMadeAgainAtANewSize) {
   const std::vector<std::uint32_t> committed = Contents(*first);
   const std::uint32_t *memory = first->data;
 
-  wayland::ResizePicture(picture, Width * 2, Height * 2);
+  ASSERT_TRUE(wayland::ResizePicture(picture, Width * 2, Height * 2));
   ShmBuffer *resized =
       NextFrame(pool, picture, PixelBox{0, 0, Width * 2, Height * 2});
   ASSERT_NE(resized, nullptr);
   EXPECT_NE(resized, first);
   EXPECT_EQ(resized->width, Width * 2);
-  EXPECT_EQ(Contents(*resized), picture.pixels);
+  EXPECT_EQ(Contents(*resized), Drawn());
   EXPECT_EQ(first->data, memory);
   EXPECT_EQ(Contents(*first), committed) << "a busy buffer was written";
 }

@@ -91,14 +91,16 @@ void Commit(Window &window) {
 
 void FitCanvas(Window &window) {
   Canvas &canvas = *window.canvas;
-  canvas.pixels = window.picture.pixels.data();
+  canvas.pixels = window.picture.pixels.get();
   canvas.stride = window.picture.width;
   canvas.width = std::min(window.width, window.picture.width);
   canvas.height = std::min(window.height, window.picture.height);
 }
 
 void FitPicture(Window &window, int width, int height) {
-  ResizePicture(window.picture, width, height);
+  if (!ResizePicture(window.picture, width, height)) {
+    return;
+  }
   FitCanvas(window);
   Canvas &canvas = *window.canvas;
   canvas.damageLeft = 0;

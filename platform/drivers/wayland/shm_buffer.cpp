@@ -28,7 +28,7 @@ void CatchUp(ShmBuffer &buffer, const Picture &picture) {
   const int left = std::max(0, box.left);
   for (int y = std::max(0, box.top); y < bottom && left < right; ++y) {
     std::memcpy(buffer.data + static_cast<std::size_t>(y) * buffer.width + left,
-                picture.pixels.data() +
+                picture.pixels.get() +
                     static_cast<std::size_t>(y) * picture.width + left,
                 static_cast<std::size_t>(right - left) * 4);
   }
@@ -131,23 +131,29 @@ void FreeBuffer(ShmBuffer &buffer) {
 
 void ReleaseBuffer(ShmBuffer &buffer) { buffer.busy = false; }
 
-void ResizePicture(Picture &picture, int width, int height) {
+bool ResizePicture(Picture &picture, int width, int height) {
   if (width == picture.width && height == picture.height) {
-    return;
+    return true;
   }
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
-                                    static_cast<std::size_t>(height));
+  std::unique_ptr<std::uint32_t, FreeMemory> pixels(
+      static_cast<std::uint32_t *>(std::calloc(
+          static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+          sizeof(std::uint32_t))));
+  if (pixels == nullptr) {
+    return false;
+  }
   const int rows = std::min(height, picture.height);
   const int columns = std::min(width, picture.width);
   for (int y = 0; y < rows; ++y) {
-    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width,
-                picture.pixels.data() +
+    std::memcpy(pixels.get() + static_cast<std::size_t>(y) * width,
+                picture.pixels.get() +
                     static_cast<std::size_t>(y) * picture.width,
                 static_cast<std::size_t>(columns) * 4);
   }
-  picture.pixels.swap(pixels);
+  picture.pixels = std::move(pixels);
   picture.width = width;
   picture.height = height;
+  return true;
 }
 
 ShmBuffer *NextFrame(FramePool &pool, const Picture &picture,

@@ -10,7 +10,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace wayland {
 
@@ -46,15 +47,21 @@ void FreeBuffer(ShmBuffer &buffer);
 // The compositor has stopped reading the buffer (wl_buffer.release).
 void ReleaseBuffer(ShmBuffer &buffer);
 
-// What a window shows, as GDI draws it, in the program's own memory.
+// What a window shows, as GDI draws it, in the program's own memory. The
+// memory comes from calloc, so a large picture takes pages only as it is
+// drawn, as a memory file's would.
+struct FreeMemory {
+  void operator()(std::uint32_t *pixels) const { std::free(pixels); }
+};
 struct Picture {
-  std::vector<std::uint32_t> pixels; // `width` pixels a row; black when made
-  int width = 0;                     // in device pixels
+  std::unique_ptr<std::uint32_t, FreeMemory> pixels; // black when made
+  int width = 0; // in device pixels, also the pixels in a row
   int height = 0;
 };
 
-// Gives the picture this size, keeping what was drawn where both overlap.
-void ResizePicture(Picture &picture, int width, int height);
+// Gives the picture this size, keeping what was drawn where both overlap;
+// false, with the picture as it was, when memory fails.
+bool ResizePicture(Picture &picture, int width, int height);
 
 // Two buffers, so that one can be drawn while the other is read.
 constexpr std::size_t FramesInPool = 2;

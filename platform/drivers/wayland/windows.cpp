@@ -53,7 +53,9 @@ core::NativeWindow CreateWindow(const core::WindowSpec &spec) {
   window->width = std::max(1, spec.width);
   window->height = std::max(1, spec.height);
   window->canvas = std::make_shared<Canvas>();
-  ResizePicture(window->picture, window->width, window->height);
+  if (!ResizePicture(window->picture, window->width, window->height)) {
+    return 0;
+  }
   FitCanvas(*window);
   State.windows.push_back(std::move(window));
   return State.windows.back()->id;
