@@ -92,7 +92,8 @@ struct Driver {
   // set, or 0xFFFFFFFF for a null context or one that draws nowhere.
   COLORREF (*SetPixel)(HDC dc, int x, int y, COLORREF color);
   // Fills the rectangle with one colour; false for a context that draws
-  // nowhere. A negative width or height extends the other way.
+  // nowhere. Width and height are never negative: the core turns a
+  // rectangle given the other way round.
   bool (*FillRect)(HDC dc, int x, int y, int width, int height, COLORREF color);
 
   // ---- Dialogs and the session ----

@@ -163,14 +163,6 @@ bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color) {
     return false;
   }
   Canvas &canvas = *ContextOf(dc)->canvas;
-  if (width < 0) {
-    x += width;
-    width = -width;
-  }
-  if (height < 0) {
-    y += height;
-    height = -height;
-  }
   const long long left = std::max<long long>(0, x);
   const long long top = std::max<long long>(0, y);
   const long long right = std::min<long long>(canvas.width, 0LL + x + width);
