@@ -111,6 +111,17 @@ void LoadFont(MessageBoxState &box) {
 // The bytes are Latin-1, as the program's ANSI text is.
 unsigned CodeOf(char c) { return static_cast<unsigned char>(c); }
 
+// How far the pair's kerning moves the second glyph, in buffer pixels.
+long KerningBetween(const MessageBoxState &box, FT_UInt previous,
+                    FT_UInt glyph) {
+  if (previous == 0 || glyph == 0 || !FT_HAS_KERNING(box.face)) {
+    return 0;
+  }
+  FT_Vector kerning = {};
+  FT_Get_Kerning(box.face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
+  return kerning.x >> 6;
+}
+
 // In buffer pixels.
 int TextWidth(const MessageBoxState &box, const std::string &text) {
   if (box.face == nullptr) {
@@ -120,11 +131,7 @@ int TextWidth(const MessageBoxState &box, const std::string &text) {
   FT_UInt previous = 0;
   for (const char c : text) {
     const FT_UInt glyph = FT_Get_Char_Index(box.face, CodeOf(c));
-    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(box.face)) {
-      FT_Vector kerning = {};
-      FT_Get_Kerning(box.face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      width += kerning.x >> 6;
-    }
+    width += KerningBetween(box, previous, glyph);
     if (FT_Load_Glyph(box.face, glyph, FT_LOAD_DEFAULT) == 0) {
       width += box.face->glyph->advance.x >> 6;
     }
@@ -215,11 +222,7 @@ void DrawText(MessageBoxState &box, int x, int baseline,
   FT_UInt previous = 0;
   for (const char c : text) {
     const FT_UInt glyph = FT_Get_Char_Index(box.face, CodeOf(c));
-    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(box.face)) {
-      FT_Vector kerning = {};
-      FT_Get_Kerning(box.face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      x += static_cast<int>(kerning.x >> 6);
-    }
+    x += static_cast<int>(KerningBetween(box, previous, glyph));
     if (FT_Load_Glyph(box.face, glyph, FT_LOAD_RENDER) == 0) {
       const FT_GlyphSlot slot = box.face->glyph;
       DrawGlyph(box, slot->bitmap, x + slot->bitmap_left,
