@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "renderer.h"
 #include "saver.h"
@@ -92,6 +93,15 @@ PairedRates MeasurePairedRates(
   figures.bestBare = *std::max_element(rates[1].begin(), rates[1].end());
   figures.medianRatio = Median(ratios);
   return figures;
+}
+
+void PrintPairedRates(const PairedRates &figures, int rounds,
+                      const char *floorName, const char *goal) {
+  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
+              "%s %.0f\n",
+              rounds, figures.bestReal, floorName, figures.bestBare);
+  std::printf("real loop / floor, median of the paired rounds: %.3f (%s)\n",
+              figures.medianRatio, goal);
 }
 
 double TimeOfPattern() {

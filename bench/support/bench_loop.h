@@ -34,6 +34,10 @@ struct PairedRates {
 PairedRates MeasurePairedRates(
     int rounds, double seconds, const std::function<void()> &settle,
     const std::function<void(double until, long long &passes)> &bareLoop);
+// Prints the two lines of the figures: `floorName` names the bare loop,
+// `goal` is what the ratio is held to, in brackets.
+void PrintPairedRates(const PairedRates &figures, int rounds,
+                      const char *floorName, const char *goal);
 // Seconds the host's loop takes for one full pattern's worth of passes
 // (PointsPerPattern; the rare pass that carries a message counts too).
 double TimeOfPattern();

@@ -79,12 +79,8 @@ void ReportThroughput(BareClient &floor, const Options &options) {
                          [&floor](double until, long long &passes) {
                            RunBareLoop(floor, until, passes);
                          });
-  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
-              "bare wl_shm floor %.0f\n",
-              options.rounds, figures.bestReal, figures.bestBare);
-  std::printf("real loop / floor, median of the paired rounds: %.3f (no goal: "
-              "the driver holds the pace of a pattern, below)\n",
-              figures.medianRatio);
+  PrintPairedRates(figures, options.rounds, "bare wl_shm floor",
+                   "no goal: the driver holds the pace of a pattern, below");
 }
 
 void ReportPace(const std::vector<double> &x11Times, const Options &options) {

@@ -34,6 +34,7 @@ using bench::Now;
 using bench::OpenSaverWindow;
 using bench::PairedRates;
 using bench::Pause;
+using bench::PrintPairedRates;
 using bench::RunSaverLoop;
 
 struct Options {
@@ -116,12 +117,7 @@ void ReportThroughput(BareXlibLoop &floor, const Options &options) {
                          [&floor](double until, long long &passes) {
                            RunBareLoop(floor, until, passes);
                          });
-  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
-              "floor %.0f\n",
-              options.rounds, figures.bestReal, figures.bestBare);
-  std::printf("real loop / floor, median of the paired rounds: %.3f "
-              "(goal >= 0.9)\n",
-              figures.medianRatio);
+  PrintPairedRates(figures, options.rounds, "floor", "goal >= 0.9");
 }
 
 // From the moment the key is sent until the loop has met the end.
