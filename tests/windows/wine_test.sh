@@ -359,11 +359,11 @@ configure_with_handle() {
 }
 
 # /p <hwnd>: points appear in the host's window, and the saver ends once
-# that window is destroyed, $1 seconds after the host started (12 unless
-# told).
+# that window is destroyed, which the host does as soon as it sees them
+# (within a minute).
 preview() {
   local handle="" waited=0
-  timeout -k 5 120 wine "$testhost" host "${1:-12}" </dev/null >"$state/host.out" 2>&1 &
+  timeout -k 5 120 wine "$testhost" host 60 </dev/null >"$state/host.out" 2>&1 &
   local host_pid=$!
   started+=("$host_pid")
   while [ -z "$handle" ]; do
@@ -385,7 +385,9 @@ preview() {
 
 # One preview whose area goes $1 ms after the saver's start: the saver ends
 # within a second of it, with status 1 and the usual line when it never held
-# the area, 0 and nothing said once it did, and leaves no window behind.
+# the area, 0 and nothing said once it did, and leaves no window behind. An
+# area that went before Wine could have started the saver is timed from
+# when it could have (the test host says how long a start took here).
 expect_vanishing_preview_ends() {
   timeout -k 5 60 wine "$testhost" vanish "$2" "$1" </dev/null >"$state/vanish.out" \
     2>"$state/vanish.err"
@@ -394,13 +396,13 @@ expect_vanishing_preview_ends() {
   outcome=$(tr -d '\r' <"$state/vanish.out" | sed -n 2p)
   left=$(tr -d '\r' <"$state/vanish.out" | sed -n 3p)
   said=$(tr -d '\r' <"$state/vanish.err")
-  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\)$/\1 \2/p' <<<"$outcome")"
+  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\).*$/\1 \2/p' <<<"$outcome")"
   [ -n "$status" ] || fail "gone at $1 ms: the saver did not end ($outcome)"
-  log "gone at $1 ms: status $status, ended $after ms later"
+  log "gone at $1 ms: $outcome"
   [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || fail "exit status $status"
   [ "$status" -eq 1 ] && expected="vorlantis: preview window $(printf '0x%x' "$handle") is not a window"
   [ "$said" = "$expected" ] || fail "status $status with stderr '$said'"
-  [ "$after" -le 1000 ] || fail "ended $after ms after its window went"
+  [ "$after" -le 1000 ] || fail "ended $after ms after its window went and it could act"
   [ "$left" = "left none" ] || fail "a saver window is left ($left)"
 }
 
@@ -413,7 +415,7 @@ preview_vanishing() {
   for after in 0 0 0 20 40 60 80 100 110 120 130 140 160 180 200 300 400; do
     expect_vanishing_preview_ends "$after" "$saver"
   done
-  preview 5
+  preview
 }
 
 # A preview whose host process ends without destroying its window ($1 exit),
