@@ -64,8 +64,8 @@ protected:
     EXPECT_TRUE(
         WaitUntil([&] { return HoldsSaverWindow(display_, host); }, Patience));
     // The run has read the one-pixel size once it has drawn in it.
-    EXPECT_TRUE(WaitUntil(
-        [&] { return CountLitPixels(display_, host) > 0; }, Patience))
+    EXPECT_TRUE(
+        WaitUntil([&] { return CountLitPixels(display_, host) > 0; }, Patience))
         << "the run never drew in its one-pixel window";
     XResizeWindow(display_, host, GrownWidth, GrownHeight);
     XSync(display_, False);
