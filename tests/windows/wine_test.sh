@@ -186,10 +186,22 @@ expect_picture_changing() {
   fail "the picture never changed; lit pixels:$counts"
 }
 
+# Gives X window $1 the focus and waits up to 30 seconds until it has it:
+# a key sent before would go elsewhere.
+focus_window() {
+  local waited=0
+  xdotool windowfocus "$1" 2>/dev/null
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+    [ "$waited" -ge 300 ] && fail "window $1 never took the focus"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # A key press on X window $1 of the saver process $2. The pointer stays
 # where it is: moving it would end the run by itself.
 press_key_on() {
-  xdotool windowfocus "$1" 2>/dev/null
+  focus_window "$1"
   # Taking the focus alone must not end the run.
   sleep 1
   kill -0 "$2" 2>/dev/null || fail "the run ended before any key"
@@ -344,7 +356,7 @@ configure() {
   local box_pid=$saver_pid
   start_saver /s
   expect_exit "$saver_pid" 60 0
-  xdotool windowfocus "$x_window" 2>/dev/null
+  focus_window "$x_window"
   xdotool key Return
   expect_exit "$box_pid" 30 0
 }
