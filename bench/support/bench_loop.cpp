@@ -1,3 +1,5 @@
+// The drivers' benchmarks' clock, and the host's loop on whichever driver
+// is bound.
 #include "bench_loop.h"
 
 #include <time.h>
@@ -6,6 +8,7 @@
 #include <algorithm>
 
 #include "renderer.h"
+#include "saver.h"
 
 namespace bench {
 
@@ -49,24 +52,29 @@ std::string Sibling(const char *name) {
   return self.substr(0, self.rfind('/') + 1) + name;
 }
 
+// The host's latest message is cleared first, as its own loop does, so a
+// WM_QUIT met by an earlier loop does not end this one.
 bool RunSaverLoop(double until, long long &passes) {
-  MSG message = {};
+  Host.Message = {};
   passes = 0;
   for (;;) {
-    if (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-      if (message.message == WM_QUIT) {
-        return true;
-      }
-    } else {
-      PlotNextPoint();
+    if (RunPass()) {
+      return true;
     }
     // The clock is read rarely so that it weighs nothing in the pass.
     if ((++passes & 1023) == 0 && Now() >= until) {
       return false;
     }
   }
+}
+
+double TimeOfPattern() {
+  Host.Message = {};
+  const double start = Now();
+  for (long passes = 0; passes < PointsPerPattern; ++passes) {
+    RunPass();
+  }
+  return Now() - start;
 }
 
 HWND OpenSaverWindow() {
@@ -82,6 +90,9 @@ HWND OpenSaverWindow() {
   if (window != NULL) {
     ShowWindow(window, SW_SHOW);
     ShowCursor(FALSE);
+    Renderer.SaverMode = "S";
+    StartSaver(window, GetSystemMetrics(SM_CXSCREEN),
+               GetSystemMetrics(SM_CYSCREEN));
   }
   return window;
 }

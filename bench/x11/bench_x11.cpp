@@ -72,7 +72,7 @@ bool ReadOptions(int argc, char **argv, Options &options) {
 }
 
 // The least any such loop can do: ask for input, draw one point.
-struct Floor {
+struct BareXlibLoop {
   Display *display = nullptr;
   Window window = None;
   GC gc = nullptr;
@@ -82,7 +82,7 @@ struct Floor {
   int y = 0;
 };
 
-bool RunFloorLoop(Floor &floor, double until, long long &passes) {
+bool RunBareLoop(BareXlibLoop &floor, double until, long long &passes) {
   passes = 0;
   for (;;) {
     if (XPending(floor.display) > 0) {
@@ -111,7 +111,7 @@ void Drain() {
 // Rounds of the two loops alternate, so that a busy machine slows both
 // alike; each round's ratio compares neighbours in time, and their median
 // is the figure that shrugs off a burst of load.
-void ReportThroughput(Floor &floor, const Options &options) {
+void ReportThroughput(BareXlibLoop &floor, const Options &options) {
   std::vector<double> rates[2];
   std::vector<double> ratios;
   for (int round = 0; round < options.rounds; ++round) {
@@ -122,7 +122,7 @@ void ReportThroughput(Floor &floor, const Options &options) {
       if (which == 0) {
         RunSaverLoop(start + options.seconds, passes);
       } else {
-        RunFloorLoop(floor, start + options.seconds, passes);
+        RunBareLoop(floor, start + options.seconds, passes);
       }
       rates[which].push_back(passes / (Now() - start));
     }
@@ -139,21 +139,22 @@ void ReportThroughput(Floor &floor, const Options &options) {
 }
 
 // From the moment the key is sent until the loop has met the end.
-double KeyLatency(Display *injector, KeyCode key, bool real, Floor &floor) {
+double KeyLatency(Display *injector, KeyCode key, bool real,
+                  BareXlibLoop &floor) {
   Drain();
   const double start = Now();
   XTestFakeKeyEvent(injector, key, True, 0);
   XFlush(injector);
   long long passes = 0;
   const bool ended = real ? RunSaverLoop(start + 5, passes)
-                          : RunFloorLoop(floor, start + 5, passes);
+                          : RunBareLoop(floor, start + 5, passes);
   const double latency = Now() - start;
   XTestFakeKeyEvent(injector, key, False, 0);
   XSync(injector, False);
   return ended ? latency : -1;
 }
 
-void ReportKeyLatency(Floor &floor, const Options &options) {
+void ReportKeyLatency(BareXlibLoop &floor, const Options &options) {
   Display *injector = XOpenDisplay(nullptr);
   int event = 0;
   int error = 0;
@@ -230,7 +231,7 @@ void ReportSaverRun(const Options &options) {
 }
 
 int RunBenchmarks(const Options &options) {
-  if (!x11::Start()) {
+  if (!x11::BindAndOpen()) {
     std::fprintf(stderr, "vorlantis-bench-x11: cannot open the display\n");
     return 1;
   }
@@ -239,10 +240,7 @@ int RunBenchmarks(const Options &options) {
     std::fprintf(stderr, "vorlantis-bench-x11: cannot create a window\n");
     return 1;
   }
-  Renderer.SaverMode = "S";
-  StartSaver(window, GetSystemMetrics(SM_CXSCREEN),
-             GetSystemMetrics(SM_CYSCREEN));
-  Floor floor;
+  BareXlibLoop floor;
   floor.display = x11::Connection();
   floor.window = x11::WindowOf(window);
   floor.gc = XCreateGC(floor.display, floor.window, 0, nullptr);

@@ -16,10 +16,10 @@ namespace core {
 // Binds the driver every later Win32 call goes to and forgets every
 // class, window and message of an earlier one; the command line stays.
 // Opens nothing.
-void Start(const Driver &driver);
+void BindAndReset(const Driver &driver);
 // Binds the driver and nothing else; safe while statics are being made.
 void Bind(const Driver &driver);
-// The driver bound now; null before Start.
+// The driver bound now; null before the first Bind or BindAndReset.
 const Driver *CurrentDriver();
 // What GetCommandLineA returns: the arguments joined as Win32 would quote
 // them, or the raw line.

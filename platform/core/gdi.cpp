@@ -13,16 +13,16 @@ const DWORD Whiteness = 0x00FF0062;
 
 HDC WINAPI GetDC(HWND window) {
   Log("GetDC %lu", Number(window));
-  return TheDriver().GetDC(NativeOf(window));
+  return BoundDriver().GetDC(NativeWindowOf(window));
 }
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
   Log("ReleaseDC %lu %lu", Number(window), Number(dc));
-  return TheDriver().ReleaseDC(NativeOf(window), dc);
+  return BoundDriver().ReleaseDC(NativeWindowOf(window), dc);
 }
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
-  if (Bound.logDrawing) {
+  if (PerCall.logDrawing) {
     if (rop == BLACKNESS) {
       Log("PatBlt %d %d %d %d BLACKNESS", x, y, width, height);
     } else {
@@ -35,10 +35,11 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   }
   switch (rop) {
   case BLACKNESS:
-    return TheDriver().FillRect(dc, x, y, width, height, RGB(0, 0, 0)) ? TRUE
-                                                                       : FALSE;
+    return BoundDriver().FillRect(dc, x, y, width, height, RGB(0, 0, 0))
+               ? TRUE
+               : FALSE;
   case Whiteness:
-    return TheDriver().FillRect(dc, x, y, width, height, RGB(255, 255, 255))
+    return BoundDriver().FillRect(dc, x, y, width, height, RGB(255, 255, 255))
                ? TRUE
                : FALSE;
   default:
@@ -47,11 +48,11 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
-  if (Bound.logDrawing) {
+  if (PerCall.logDrawing) {
     Log("SetPixel %d %d 0x%06lX", x, y,
         static_cast<unsigned long>(color & 0xFFFFFF));
   }
-  return Bound.setPixel(dc, x, y, color);
+  return PerCall.setPixel(dc, x, y, color);
 }
 
 HGDIOBJ WINAPI GetStockObject(int object) {

@@ -113,7 +113,7 @@ bool Moved(POINT screen) {
 
 void QueuePointerMessage(const PointerEvent &event, UINT message,
                          WPARAM wParam) {
-  MSG msg = MakeMessage(HandleOf(event.window), message, wParam,
+  MSG msg = MakeMessage(HwndOf(event.window), message, wParam,
                         MakeLParam(event.x, event.y));
   msg.time = event.time;
   msg.pt = event.screen;
@@ -160,7 +160,7 @@ bool QueueKey(const KeyEvent &event) {
   if (system) {
     message = pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP;
   }
-  MSG msg = MakeMessage(HandleOf(event.window), message, key,
+  MSG msg = MakeMessage(HwndOf(event.window), message, key,
                         static_cast<LPARAM>(flags));
   msg.time = event.time;
   msg.pt = event.pointer;
@@ -220,7 +220,7 @@ int WINAPI ShowCursor(BOOL show) {
   const bool wasHidden = CursorHidden();
   Core.cursorCount += show ? 1 : -1;
   if (wasHidden != CursorHidden()) {
-    TheDriver().ShowPointer(!CursorHidden());
+    BoundDriver().ShowPointer(!CursorHidden());
   }
   return Core.cursorCount;
 }

@@ -56,7 +56,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
     return TRUE;
   }
   // Only now is the window system asked: the driver reads without waiting.
-  TheDriver().PumpEvents();
+  BoundDriver().PumpEvents();
   return Take(Core.input, msg, window, filterMin, filterMax, remove) ? TRUE
                                                                      : FALSE;
 }
@@ -73,7 +73,8 @@ LRESULT WINAPI DispatchMessageA(const MSG *msg) {
   if (msg->hwnd == NULL) {
     return 0;
   }
-  return Send(NativeOf(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+  return Send(NativeWindowOf(msg->hwnd), msg->message, msg->wParam,
+              msg->lParam);
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
@@ -83,8 +84,8 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
   // Win32 refuses a window that is gone; no window means this thread. Our
   // own windows are known without asking the window system, which would
   // slow the end of a run by a key.
-  if (window != NULL && FindOwn(NativeOf(window)) == nullptr &&
-      !TheDriver().WindowExists(NativeOf(window))) {
+  if (window != NULL && FindOwn(NativeWindowOf(window)) == nullptr &&
+      !BoundDriver().WindowExists(NativeWindowOf(window))) {
     return FALSE;
   }
   if (Core.posted.size() >= PostedLimit) {
@@ -105,7 +106,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam,
                               LPARAM lParam) {
   Log("DefWindowProcA %lu 0x%04X 0x%lX 0x%lX", Number(window), message,
       static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam));
-  const NativeWindow id = NativeOf(window);
+  const NativeWindow id = NativeWindowOf(window);
   if (FindOwn(id) == nullptr) {
     return 0;
   }

@@ -29,7 +29,7 @@ struct OwnWindow {
 
 // Read on every call, so kept apart and constant-initialised: a driver may
 // bind itself before the rest of the program's statics are made.
-struct Binding {
+struct PerCallState {
   const Driver *driver = nullptr; // where the window system's work goes
   CallLog log = nullptr;          // hears every call, or nobody
   bool logDrawing = false;        // SetPixel and PatBlt are logged too
@@ -37,7 +37,7 @@ struct Binding {
   // The driver's SetPixel, kept here so that a point costs one load less.
   COLORREF (*setPixel)(HDC dc, int x, int y, COLORREF color) = nullptr;
 };
-extern Binding Bound;
+extern PerCallState PerCall;
 
 struct CoreState {
   std::vector<WindowClass> classes; // in the order registered
@@ -54,7 +54,7 @@ struct CoreState {
 };
 extern CoreState Core;
 
-inline const Driver &TheDriver() { return *Bound.driver; }
+inline const Driver &BoundDriver() { return *PerCall.driver; }
 
 // One line in the call log, printf-formatted, when someone listens.
 void Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -66,10 +66,10 @@ inline unsigned long Number(const void *handle) {
   return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-inline NativeWindow NativeOf(HWND window) {
+inline NativeWindow NativeWindowOf(HWND window) {
   return reinterpret_cast<NativeWindow>(window);
 }
-inline HWND HandleOf(NativeWindow window) {
+inline HWND HwndOf(NativeWindow window) {
   return reinterpret_cast<HWND>(window);
 }
 

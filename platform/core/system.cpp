@@ -10,7 +10,7 @@
 
 namespace core {
 
-Binding Bound;
+PerCallState PerCall;
 CoreState Core;
 
 namespace {
@@ -94,7 +94,7 @@ void RequireEveryEntry(const Driver &driver) {
 } // namespace
 
 // The command line belongs to the process, not to a driver, and stays.
-void Start(const Driver &driver) {
+void BindAndReset(const Driver &driver) {
   Bind(driver);
   std::string commandLine = Core.commandLine;
   Core = CoreState();
@@ -103,11 +103,11 @@ void Start(const Driver &driver) {
 
 void Bind(const Driver &driver) {
   RequireEveryEntry(driver);
-  Bound.driver = &driver;
-  Bound.setPixel = driver.SetPixel;
+  PerCall.driver = &driver;
+  PerCall.setPixel = driver.SetPixel;
 }
 
-const Driver *CurrentDriver() { return Bound.driver; }
+const Driver *CurrentDriver() { return PerCall.driver; }
 
 void SetArguments(int argc, char **argv) {
   Core.commandLine.clear();
@@ -124,14 +124,14 @@ void SetCommandLine(const std::string &commandLine) {
 }
 
 void SetCallLog(CallLog write, bool drawing) {
-  Bound.log = write;
-  Bound.logDrawing = write != nullptr && drawing;
+  PerCall.log = write;
+  PerCall.logDrawing = write != nullptr && drawing;
 }
 
-void SetClock(Clock clock) { Bound.clock = clock; }
+void SetClock(Clock clock) { PerCall.clock = clock; }
 
 void Log(const char *format, ...) {
-  if (Bound.log == nullptr) {
+  if (PerCall.log == nullptr) {
     return;
   }
   char line[1024];
@@ -139,7 +139,7 @@ void Log(const char *format, ...) {
   va_start(arguments, format);
   std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
-  Bound.log(line);
+  PerCall.log(line);
 }
 
 std::string LogText(const char *text) {
@@ -168,7 +168,7 @@ int WINAPI GetSystemMetrics(int index) {
   }
   int width = 0;
   int height = 0;
-  TheDriver().ScreenSize(&width, &height);
+  BoundDriver().ScreenSize(&width, &height);
   return index == SM_CXSCREEN ? width : height;
 }
 
@@ -198,7 +198,8 @@ HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
   Log("MonitorFromWindow %lu 0x%08lX", Number(window),
       static_cast<unsigned long>(flags));
   RECT rect = {};
-  if (window == NULL || !TheDriver().MonitorOf(NativeOf(window), &rect)) {
+  if (window == NULL ||
+      !BoundDriver().MonitorOf(NativeWindowOf(window), &rect)) {
     return NULL;
   }
   return HandleOfMonitor(rect);
@@ -221,13 +222,14 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   Log("MessageBoxA %lu %s %s 0x%08X", Number(owner), LogText(text).c_str(),
       LogText(caption).c_str(), flags);
-  return TheDriver().MessageBox(NativeOf(owner), text != nullptr ? text : "",
-                                caption != nullptr ? caption : "", flags);
+  return BoundDriver().MessageBox(NativeWindowOf(owner),
+                                  text != nullptr ? text : "",
+                                  caption != nullptr ? caption : "", flags);
 }
 
 void WINAPI GetSystemTime(LPSYSTEMTIME time) {
   Log("GetSystemTime");
-  (Bound.clock != nullptr ? Bound.clock : ReadRealClock)(time);
+  (PerCall.clock != nullptr ? PerCall.clock : ReadRealClock)(time);
 }
 
 LPSTR WINAPI GetCommandLineA(void) {
@@ -257,14 +259,14 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL, LPCSTR name) {
     Core.lastError = ERROR_SUCCESS;
     return GuardHandle();
   }
-  const bool claimed = TheDriver().ClaimGuard(name);
+  const bool claimed = BoundDriver().ClaimGuard(name);
   Core.lastError = claimed ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS;
   return GuardHandle();
 }
 
 HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
   Log("OpenMutexA %s", LogText(name).c_str());
-  if (name == nullptr || !TheDriver().GuardHeld(name)) {
+  if (name == nullptr || !BoundDriver().GuardHeld(name)) {
     Core.lastError = ERROR_FILE_NOT_FOUND;
     return NULL;
   }

@@ -70,7 +70,7 @@ LRESULT Send(NativeWindow window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (own == nullptr || own->procedure == nullptr) {
     return 0;
   }
-  return own->procedure(HandleOf(window), message, wParam, lParam);
+  return own->procedure(HwndOf(window), message, wParam, lParam);
 }
 
 // Windows still exist while they hear WM_DESTROY; they go together after.
@@ -91,7 +91,7 @@ bool DestroyOwnFamily(NativeWindow id, bool native) {
     Forget(member);
   }
   if (native) {
-    TheDriver().DestroyWindow(id);
+    BoundDriver().DestroyWindow(id);
   }
   return true;
 }
@@ -133,45 +133,46 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title,
       height, Number(parent));
   const WindowClass *windowClass = FindClass(className);
   if (windowClass == nullptr ||
-      (parent != NULL && !TheDriver().WindowExists(NativeOf(parent)))) {
+      (parent != NULL && !BoundDriver().WindowExists(NativeWindowOf(parent)))) {
     return NULL;
   }
   const bool popup = (style & static_cast<DWORD>(WS_POPUP)) != 0;
   WindowSpec spec = {windowClass->name.c_str(),
                      title != nullptr ? title : "",
-                     NativeOf(parent),
+                     NativeWindowOf(parent),
                      popup,
                      x,
                      y,
                      width,
                      height};
-  const NativeWindow id = TheDriver().CreateWindow(spec);
+  const NativeWindow id = BoundDriver().CreateWindow(spec);
   if (id == 0) {
     return NULL;
   }
   OwnWindow own;
   own.id = id;
   own.procedure = windowClass->procedure;
-  own.parent = NativeOf(parent);
+  own.parent = NativeWindowOf(parent);
   own.fullScreen = parent == NULL && popup;
   own.shown = (style & static_cast<DWORD>(WS_VISIBLE)) != 0;
   Core.windows.push_back(own);
   if (own.shown) {
-    TheDriver().ShowWindow(id, true, own.fullScreen);
+    BoundDriver().ShowWindow(id, true, own.fullScreen);
   }
-  return HandleOf(id);
+  return HwndOf(id);
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
   Log("DestroyWindow %lu", Number(window));
   // Win32 refuses to destroy a window of another program.
-  return DestroyOwnFamily(NativeOf(window), true) ? TRUE : FALSE;
+  return DestroyOwnFamily(NativeWindowOf(window), true) ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsWindow(HWND window) {
   Log("IsWindow %lu", Number(window));
-  return window != NULL && TheDriver().WindowExists(NativeOf(window)) ? TRUE
-                                                                      : FALSE;
+  return window != NULL && BoundDriver().WindowExists(NativeWindowOf(window))
+             ? TRUE
+             : FALSE;
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
@@ -179,10 +180,11 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   if (window == NULL) {
     return FALSE;
   }
-  OwnWindow *own = FindOwn(NativeOf(window));
+  OwnWindow *own = FindOwn(NativeWindowOf(window));
   const bool show = showCommand != SW_HIDE;
   const bool takeInput = show && own != nullptr && own->fullScreen;
-  bool wasShown = TheDriver().ShowWindow(NativeOf(window), show, takeInput);
+  bool wasShown =
+      BoundDriver().ShowWindow(NativeWindowOf(window), show, takeInput);
   // Our own window's answer is its style, whatever a window manager made of
   // the map request.
   if (own != nullptr) {
@@ -194,30 +196,30 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 
 HWND WINAPI SetParent(HWND child, HWND parent) {
   Log("SetParent %lu %lu", Number(child), Number(parent));
-  OwnWindow *own = FindOwn(NativeOf(child));
+  OwnWindow *own = FindOwn(NativeWindowOf(child));
   // A window cannot go below itself or one of its own children.
   if (own != nullptr && parent != NULL &&
-      (NativeOf(parent) == own->id ||
-       (FindOwn(NativeOf(parent)) != nullptr &&
-        IsBelow(*FindOwn(NativeOf(parent)), own->id)))) {
+      (NativeWindowOf(parent) == own->id ||
+       (FindOwn(NativeWindowOf(parent)) != nullptr &&
+        IsBelow(*FindOwn(NativeWindowOf(parent)), own->id)))) {
     return NULL;
   }
   const NativeWindow previous =
-      TheDriver().SetParent(NativeOf(child), NativeOf(parent));
+      BoundDriver().SetParent(NativeWindowOf(child), NativeWindowOf(parent));
   if (previous == 0) {
     return NULL;
   }
-  own = FindOwn(NativeOf(child));
+  own = FindOwn(NativeWindowOf(child));
   if (own != nullptr) {
-    own->parent = NativeOf(parent);
+    own->parent = NativeWindowOf(parent);
     own->fullScreen = own->fullScreen && parent == NULL;
   }
-  return HandleOf(previous);
+  return HwndOf(previous);
 }
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR title) {
   Log("FindWindowA %s %s", LogText(className).c_str(), LogText(title).c_str());
-  return HandleOf(TheDriver().FindWindow(className, title));
+  return HwndOf(BoundDriver().FindWindow(className, title));
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
@@ -225,7 +227,7 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
   int width = 0;
   int height = 0;
   if (rect == nullptr || window == NULL ||
-      !TheDriver().ClientSize(NativeOf(window), &width, &height)) {
+      !BoundDriver().ClientSize(NativeWindowOf(window), &width, &height)) {
     return FALSE;
   }
   rect->left = 0;

@@ -52,14 +52,14 @@ void EndForMissingWayland(const char *missing) {
 // The one place that decides which window system a start uses. A preview's
 // handle is an X window id, so a preview is always an X11 one.
 bool StartDriver(int argc, char **argv) {
-  if (ModeLetter(argc, argv) != 'P' && wayland::Start()) {
+  if (ModeLetter(argc, argv) != 'P' && wayland::BindAndConnect()) {
     const char *missing = wayland::Missing();
     if (missing != nullptr) {
       EndForMissingWayland(missing);
     }
     return true;
   }
-  return x11::Start();
+  return x11::BindAndOpen();
 }
 
 void SayDisplayFailed() {

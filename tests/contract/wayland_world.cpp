@@ -71,7 +71,7 @@ void BeginWorld() {
   setenv("XDG_RUNTIME_DIR", Session->RuntimeDir().c_str(), 1);
   setenv("WAYLAND_DISPLAY", Session->WaylandDisplay().c_str(), 1);
   unsetenv("DISPLAY");
-  if (!wayland::Start()) {
+  if (!wayland::BindAndConnect()) {
     std::abort();
   }
 }

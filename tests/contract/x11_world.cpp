@@ -63,7 +63,7 @@ void BeginWorld() {
     std::abort();
   }
   setenv("DISPLAY", Server->Name().c_str(), 1);
-  if (!x11::Start()) {
+  if (!x11::BindAndOpen()) {
     std::abort();
   }
 }
@@ -76,7 +76,7 @@ HWND ForeignWindow() {
   if (Foreign == None) {
     Foreign = MakeForeignWindow();
   }
-  return x11::HandleOf(Foreign);
+  return x11::HwndOf(Foreign);
 }
 
 const char *CannotHold(const char *, const char *) { return nullptr; }

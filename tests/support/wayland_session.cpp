@@ -427,7 +427,7 @@ bool WaylandSession::Answers() const {
   wl_callback *callback = wl_display_sync(display);
   bool answered = false;
   const wl_callback_listener listener = {
-      [](void *data, wl_callback *, uint32_t) {
+      .done = [](void *data, wl_callback *, uint32_t) {
         *static_cast<bool *>(data) = true;
       }};
   wl_callback_add_listener(callback, &listener, &answered);

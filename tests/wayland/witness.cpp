@@ -108,9 +108,17 @@ void PointerAxisDiscrete(void *, wl_pointer *, uint32_t, int32_t) {}
 void PointerAxisValue120(void *, wl_pointer *, uint32_t, int32_t) {}
 
 const wl_pointer_listener PointerListener = {
-    PointerEnter,        PointerLeave,       PointerMotion,     PointerButton,
-    PointerAxis,         PointerFrame,       PointerAxisSource, PointerAxisStop,
-    PointerAxisDiscrete, PointerAxisValue120};
+    .enter = PointerEnter,
+    .leave = PointerLeave,
+    .motion = PointerMotion,
+    .button = PointerButton,
+    .axis = PointerAxis,
+    .frame = PointerFrame,
+    .axis_source = PointerAxisSource,
+    .axis_stop = PointerAxisStop,
+    .axis_discrete = PointerAxisDiscrete,
+    .axis_value120 = PointerAxisValue120,
+};
 
 // ---- keyboard
 
@@ -143,8 +151,13 @@ void KeyboardModifiers(void *, wl_keyboard *, uint32_t, uint32_t depressed,
 void KeyboardRepeat(void *, wl_keyboard *, int32_t, int32_t) {}
 
 const wl_keyboard_listener KeyboardListener = {
-    KeyboardKeymap, KeyboardEnter,     KeyboardLeave,
-    KeyboardKey,    KeyboardModifiers, KeyboardRepeat};
+    .keymap = KeyboardKeymap,
+    .enter = KeyboardEnter,
+    .leave = KeyboardLeave,
+    .key = KeyboardKey,
+    .modifiers = KeyboardModifiers,
+    .repeat_info = KeyboardRepeat,
+};
 
 // ---- seat, shell, registry
 
@@ -162,12 +175,15 @@ void SeatCapabilities(void *data, wl_seat *seat, uint32_t capabilities) {
   }
 }
 void SeatName(void *, wl_seat *, const char *) {}
-const wl_seat_listener SeatListener = {SeatCapabilities, SeatName};
+const wl_seat_listener SeatListener = {
+    .capabilities = SeatCapabilities,
+    .name = SeatName,
+};
 
 void WmBasePing(void *, xdg_wm_base *base, uint32_t serial) {
   xdg_wm_base_pong(base, serial);
 }
-const xdg_wm_base_listener WmBaseListener = {WmBasePing};
+const xdg_wm_base_listener WmBaseListener = {.ping = WmBasePing};
 
 void SurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial) {
   auto &w = *static_cast<Witness *>(data);
@@ -186,7 +202,7 @@ void SurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial) {
   w.configured = true;
   MaybeReady(w);
 }
-const xdg_surface_listener SurfaceListener = {SurfaceConfigure};
+const xdg_surface_listener SurfaceListener = {.configure = SurfaceConfigure};
 
 void ToplevelConfigure(void *data, xdg_toplevel *, int32_t width,
                        int32_t height, wl_array *) {
@@ -202,7 +218,11 @@ void ToplevelClose(void *data, xdg_toplevel *) {
 void ToplevelBounds(void *, xdg_toplevel *, int32_t, int32_t) {}
 void ToplevelCapabilities(void *, xdg_toplevel *, wl_array *) {}
 const xdg_toplevel_listener ToplevelListener = {
-    ToplevelConfigure, ToplevelClose, ToplevelBounds, ToplevelCapabilities};
+    .configure = ToplevelConfigure,
+    .close = ToplevelClose,
+    .configure_bounds = ToplevelBounds,
+    .wm_capabilities = ToplevelCapabilities,
+};
 
 void Global(void *data, wl_registry *registry, uint32_t name,
             const char *interface, uint32_t) {
@@ -225,7 +245,10 @@ void Global(void *data, wl_registry *registry, uint32_t name,
   }
 }
 void GlobalRemove(void *, wl_registry *, uint32_t) {}
-const wl_registry_listener RegistryListener = {Global, GlobalRemove};
+const wl_registry_listener RegistryListener = {
+    .global = Global,
+    .global_remove = GlobalRemove,
+};
 
 volatile sig_atomic_t Stop = 0;
 void OnSignal(int) { Stop = 1; }

@@ -18,7 +18,7 @@ const Window *Framebuffer(HWND window) {
   return &State.windows[slot];
 }
 
-core::NativeWindow NativeOf(HWND window) {
+core::NativeWindow NativeWindowOf(HWND window) {
   return reinterpret_cast<core::NativeWindow>(window);
 }
 
@@ -39,19 +39,19 @@ void SetCommandLine(const std::string &commandLine) {
 HWND AddForeignWindow(int width, int height, const std::string &title) {
   const std::size_t slot = AddWindow(width, height, 0, "Foreign", title, true);
   State.windows[slot].foreign = true;
-  return HandleOf<HWND>(slot);
+  return HwndOfSlot(slot);
 }
 
 // Beside the primary screen, to its right, as a second monitor usually is.
 void SetMonitorOf(HWND window, int width, int height) {
-  Window *target = LiveWindow(NativeOf(window));
+  Window *target = LiveWindow(NativeWindowOf(window));
   if (target != nullptr) {
     target->monitor = {Screen().width, 0, Screen().width + width, height};
   }
 }
 
 void SetClientSize(HWND window, int width, int height) {
-  Window *target = LiveWindow(NativeOf(window));
+  Window *target = LiveWindow(NativeWindowOf(window));
   if (target != nullptr) {
     SizeFramebuffer(*target, width, height);
   }
@@ -60,7 +60,7 @@ void SetClientSize(HWND window, int width, int height) {
 // As on Win32, the windows still exist while they hear WM_DESTROY, and go
 // together after.
 void DestroyFromOutside(HWND window) {
-  const std::size_t slot = LiveSlot(NativeOf(window));
+  const std::size_t slot = LiveSlot(NativeWindowOf(window));
   if (slot == 0 || State.windows[slot].dying) {
     return;
   }
@@ -163,17 +163,17 @@ const std::vector<ShownMessageBox> &MessageBoxes() {
 }
 
 HWND ParentOf(HWND window) {
-  const Window *target = LiveWindow(NativeOf(window));
-  return target == nullptr ? NULL : HandleOf<HWND>(target->parent);
+  const Window *target = LiveWindow(NativeWindowOf(window));
+  return target == nullptr ? NULL : HwndOfSlot(target->parent);
 }
 
 bool IsShown(HWND window) {
-  const Window *target = LiveWindow(NativeOf(window));
+  const Window *target = LiveWindow(NativeWindowOf(window));
   return target != nullptr && target->shown;
 }
 
 std::string TitleOf(HWND window) {
-  const Window *target = LiveWindow(NativeOf(window));
+  const Window *target = LiveWindow(NativeWindowOf(window));
   return target == nullptr ? std::string() : target->title;
 }
 

@@ -7,30 +7,7 @@ namespace recording {
 
 namespace {
 
-core::Driver Entries() {
-  core::Driver driver = {};
-  driver.name = "recording";
-  driver.Open = Open;
-  driver.ScreenSize = ScreenSize;
-  driver.MonitorOf = MonitorOf;
-  driver.CreateWindow = CreateWindow;
-  driver.DestroyWindow = DestroyWindow;
-  driver.WindowExists = WindowExists;
-  driver.ShowWindow = ShowWindow;
-  driver.SetParent = SetParent;
-  driver.FindWindow = FindWindow;
-  driver.ClientSize = ClientSize;
-  driver.PumpEvents = PumpEvents;
-  driver.ShowPointer = ShowPointer;
-  driver.GetDC = GetDC;
-  driver.ReleaseDC = ReleaseDC;
-  driver.SetPixel = SetPixel;
-  driver.FillRect = FillRect;
-  driver.MessageBox = MessageBox;
-  driver.ClaimGuard = ClaimGuard;
-  driver.GuardHeld = GuardHeld;
-  return driver;
-}
+constinit const core::Driver Record = DriverRecord("recording");
 
 RecordingState FreshState() {
   RecordingState state;
@@ -64,7 +41,7 @@ void RecordLine(const char *line) {
 // Only the constant-initialised binding is touched here: the core's other
 // statics may not be made yet.
 bool BindAtStart() {
-  core::Bind(Driver);
+  core::Bind(Record);
   core::SetClock(ReadModelClock);
   ListenToCalls();
   return true;
@@ -72,7 +49,6 @@ bool BindAtStart() {
 
 } // namespace
 
-const core::Driver Driver = Entries();
 RecordingState State = FreshState();
 const bool BoundAtStart = BindAtStart();
 
@@ -83,7 +59,7 @@ void ListenToCalls() {
 
 void Reset() {
   State = FreshState();
-  core::Start(Driver);
+  core::BindAndReset(Record);
   core::SetCommandLine("");
   core::SetClock(ReadModelClock);
   ListenToCalls();

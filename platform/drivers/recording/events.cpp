@@ -18,7 +18,7 @@ void QueueScriptedMessage() {
   State.idleSinceScripted = 0;
   HWND target = next.window;
   if (target == NULL) {
-    target = HandleOf<HWND>(State.lastCreated);
+    target = HwndOfSlot(State.lastCreated);
   }
   MSG msg = {target, next.message, next.wParam, next.lParam, 0, {0, 0}};
   core::QueueInput(msg);

@@ -57,7 +57,7 @@ HDC GetDC(core::NativeWindow window) {
     return NULL;
   }
   State.contexts.push_back({slot, false});
-  return HandleOf<HDC>(State.contexts.size() - 1);
+  return HdcOfIndex(State.contexts.size() - 1);
 }
 
 int ReleaseDC(core::NativeWindow window, HDC dc) {

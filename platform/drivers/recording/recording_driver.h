@@ -67,13 +67,17 @@ struct RecordingState {
 };
 
 extern RecordingState State;
-extern const core::Driver Driver;
 
 inline std::size_t SlotOf(core::NativeWindow window) {
   return static_cast<std::size_t>(window);
 }
-template <typename Handle> Handle HandleOf(std::size_t index) {
-  return reinterpret_cast<Handle>(static_cast<std::uintptr_t>(index));
+// A window's handle is its slot; a device context's, its index in the
+// table of contexts.
+inline HWND HwndOfSlot(std::size_t slot) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(slot));
+}
+inline HDC HdcOfIndex(std::size_t index) {
+  return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(index));
 }
 
 // The slot of a live window, or 0 when the id names none.
@@ -89,27 +93,7 @@ void CollectFamily(std::size_t slot, std::vector<std::size_t> &family);
 // Who hears the core's call log, after a change of the settings.
 void ListenToCalls();
 
-// The driver's entries, by file.
-bool Open();
-void ScreenSize(int *width, int *height);
-bool MonitorOf(core::NativeWindow window, RECT *monitor);
-core::NativeWindow CreateWindow(const core::WindowSpec &spec);
-void DestroyWindow(core::NativeWindow window);
-bool WindowExists(core::NativeWindow window);
-bool ShowWindow(core::NativeWindow window, bool show, bool takeInput);
-core::NativeWindow SetParent(core::NativeWindow child,
-                             core::NativeWindow parent);
-core::NativeWindow FindWindow(const char *className, const char *title);
-bool ClientSize(core::NativeWindow window, int *width, int *height);
-void PumpEvents();
-void ShowPointer(bool shown);
-HDC GetDC(core::NativeWindow window);
-int ReleaseDC(core::NativeWindow window, HDC dc);
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
-bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color);
-int MessageBox(core::NativeWindow owner, const char *text, const char *caption,
-               UINT flags);
-bool ClaimGuard(const char *name);
-bool GuardHeld(const char *name);
+// The driver's entries, defined across its files, and the record of them.
+#include "driver_entries.h"
 
 } // namespace recording

@@ -1,11 +1,13 @@
 // The driver template: every entry a driver fills, each with the one thing
 // the core relies on. It does nothing itself; a new driver starts as a copy
-// of this file, split over the same files as the others. The record is
-// filled in full below, so an entry added to core::Driver without a line
-// here fails the build (missing field initialisers are errors).
+// of this file, split over the same files as the others. The entries are
+// declared, and the record filled by name, in driver_entries.h, so an entry
+// added there without a definition here fails the link.
 #include "core.h"
 
 namespace template_driver {
+
+#include "driver_entries.h"
 
 bool Open() { return false; }              // connect; say nothing on failure
 void ScreenSize(int *width, int *height) { // the primary screen, in pixels
@@ -54,12 +56,7 @@ bool ClaimGuard(const char *) {
 }
 bool GuardHeld(const char *) { return false; } // another holds it
 
-extern const core::Driver Driver;
-const core::Driver Driver = {
-    "template",    Open,         ScreenSize,  MonitorOf,  CreateWindow,
-    DestroyWindow, WindowExists, ShowWindow,  SetParent,  FindWindow,
-    ClientSize,    PumpEvents,   ShowPointer, GetDC,      ReleaseDC,
-    SetPixel,      FillRect,     MessageBox,  ClaimGuard, GuardHeld,
-};
+extern const core::Driver Record;
+constinit const core::Driver Record = DriverRecord("template");
 
 } // namespace template_driver

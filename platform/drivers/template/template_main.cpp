@@ -2,12 +2,12 @@
 #include "core.h"
 
 namespace template_driver {
-extern const core::Driver Driver;
+extern const core::Driver Record;
 }
 
 int main(int argc, char **argv) {
   core::SetArguments(argc, argv);
-  core::Start(template_driver::Driver);
+  core::BindAndReset(template_driver::Record);
   return WinMain(GetModuleHandleA(NULL), NULL, GetCommandLineA(),
                  SW_SHOWDEFAULT);
 }

@@ -26,7 +26,7 @@ void Ping(void *, xdg_wm_base *base, std::uint32_t serial) {
   xdg_wm_base_pong(base, serial);
 }
 
-const xdg_wm_base_listener WmBaseListener = {Ping};
+const xdg_wm_base_listener WmBaseListener = {.ping = Ping};
 
 Output *FindOutput(wl_output *output) {
   for (Output &known : State.outputs) {
@@ -75,16 +75,15 @@ void OutputScale(void *, wl_output *output, std::int32_t factor) {
   }
 }
 
-wl_output_listener MakeOutputListener() {
-  wl_output_listener listener = {};
-  listener.geometry = OutputGeometry;
-  listener.mode = OutputMode;
-  listener.done = OutputDone;
-  listener.scale = OutputScale;
-  return listener;
-}
-
-const wl_output_listener OutputListener = MakeOutputListener();
+// The name and description come from version 4; outputs are bound at 2.
+const wl_output_listener OutputListener = {
+    .geometry = OutputGeometry,
+    .mode = OutputMode,
+    .done = OutputDone,
+    .scale = OutputScale,
+    .name = nullptr,
+    .description = nullptr,
+};
 
 template <typename T>
 T *Bind(wl_registry *registry, std::uint32_t name, const wl_interface *kind,
@@ -133,7 +132,10 @@ void GlobalRemove(void *, wl_registry *, std::uint32_t name) {
   }
 }
 
-const wl_registry_listener RegistryListener = {Global, GlobalRemove};
+const wl_registry_listener RegistryListener = {
+    .global = Global,
+    .global_remove = GlobalRemove,
+};
 
 void CheckConnection() {
   if (wl_display_get_error(State.display) != 0) {

@@ -1,7 +1,7 @@
 // Wayland events become the core's input: keys by keysym through the
 // compositor's keymap, buttons, the wheel, motion, and the pointer's enter
 // as the move Win32 sends a window that appears under it. PumpEvents also
-// holds the pace at which points are drawn.
+// waits out the pace (pace.cpp).
 #include <errno.h>
 #include <linux/input-event-codes.h>
 #include <unistd.h>
@@ -14,27 +14,6 @@
 namespace wayland {
 
 namespace {
-
-// An X11 pass draws a point and asks the server once, which holds a
-// pattern of 200000 points to about a second; a Wayland pass costs far
-// less. Points are drawn at most this many to a slice of time (160000 a
-// second, a pattern in 1.25 s), and a pass that finds the slice's budget
-// spent waits on the connection for the rest of the slice, so input still
-// wakes it at once.
-const long long PaceSliceNs = 4000000LL;
-const int PointsPerSlice = 640;
-
-// The wait a pass makes for the pace: none while the slice has points
-// left, the rest of the slice once it has none.
-long long PaceWait() {
-  const long long now = MonotonicNs();
-  if (now >= State.sliceEnd) {
-    State.sliceEnd = now + PaceSliceNs;
-    State.slicePoints = 0;
-    return 0;
-  }
-  return State.slicePoints < PointsPerSlice ? 0 : State.sliceEnd - now;
-}
 
 POINT ScreenPointer() {
   POINT point = {State.pointerX, State.pointerY};
@@ -139,15 +118,15 @@ void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
     return;
   }
   Window *window = WindowOfSurface(surface);
-  if (window == nullptr || window->presence == nullptr ||
+  if (window == nullptr || window->shown == nullptr ||
       !core::IsOwnWindow(window->id)) {
     return;
   }
   const core::PointerEvent event = PointerAt(*window, 0);
   // The covers of the other outputs are the run's too: the pointer found on
   // one as the run appears is its first move, as on the run's own surface.
-  if (!window->presence->pointerSeen) {
-    window->presence->pointerSeen = true;
+  if (!window->shown->pointerSeen) {
+    window->shown->pointerSeen = true;
     core::QueueAppearance(event);
   } else {
     core::QueueMotion(event);
@@ -238,35 +217,30 @@ void PointerAxisDiscrete(void *, wl_pointer *, std::uint32_t axis,
   }
 }
 
-wl_keyboard_listener MakeKeyboardListener() {
-  wl_keyboard_listener listener = {};
-  listener.keymap = KeyboardKeymap;
-  listener.enter = KeyboardEnter;
-  listener.leave = KeyboardLeave;
-  listener.key = KeyboardKey;
-  listener.modifiers = KeyboardModifiers;
-  listener.repeat_info = KeyboardRepeat;
-  return listener;
-}
-
-wl_pointer_listener MakePointerListener() {
-  wl_pointer_listener listener = {};
-  listener.enter = PointerEnter;
-  listener.leave = PointerLeave;
-  listener.motion = PointerMotion;
-  listener.button = PointerButton;
-  listener.axis = PointerAxis;
-  listener.frame = PointerFrame;
-  listener.axis_source = PointerAxisSource;
-  listener.axis_stop = PointerAxisStop;
-  listener.axis_discrete = PointerAxisDiscrete;
-  return listener;
-}
-
 } // namespace
 
-const wl_keyboard_listener KeyboardListener = MakeKeyboardListener();
-const wl_pointer_listener PointerListener = MakePointerListener();
+const wl_keyboard_listener KeyboardListener = {
+    .keymap = KeyboardKeymap,
+    .enter = KeyboardEnter,
+    .leave = KeyboardLeave,
+    .key = KeyboardKey,
+    .modifiers = KeyboardModifiers,
+    .repeat_info = KeyboardRepeat,
+};
+
+// High-resolution wheel steps come from version 8; the seat is bound at 5.
+const wl_pointer_listener PointerListener = {
+    .enter = PointerEnter,
+    .leave = PointerLeave,
+    .motion = PointerMotion,
+    .button = PointerButton,
+    .axis = PointerAxis,
+    .frame = PointerFrame,
+    .axis_source = PointerAxisSource,
+    .axis_stop = PointerAxisStop,
+    .axis_discrete = PointerAxisDiscrete,
+    .axis_value120 = nullptr,
+};
 
 // Sends what was drawn once the compositor can take a frame, and reads
 // what waits, without blocking while points are left in the pace's slice.

@@ -21,7 +21,7 @@ struct DeviceContext {
   std::shared_ptr<Canvas> canvas;
 };
 
-HDC HandleOf(DeviceContext *dc) { return reinterpret_cast<HDC>(dc); }
+HDC HdcOf(DeviceContext *dc) { return reinterpret_cast<HDC>(dc); }
 
 DeviceContext *ContextOf(HDC dc) {
   return reinterpret_cast<DeviceContext *>(dc);
@@ -47,12 +47,12 @@ inline void Damage(Canvas &canvas, int left, int top, int right, int bottom) {
 }
 
 void FrameDone(void *data, wl_callback *callback, std::uint32_t) {
-  Presence &presence = *static_cast<Presence *>(data);
+  ShownWindow &shown = *static_cast<ShownWindow *>(data);
   wl_callback_destroy(callback);
-  presence.frame = nullptr;
+  shown.frame = nullptr;
 }
 
-const wl_callback_listener FrameListener = {FrameDone};
+const wl_callback_listener FrameListener = {.done = FrameDone};
 
 bool Damaged(const Canvas &canvas) {
   return canvas.damageRight > canvas.damageLeft &&
@@ -60,9 +60,9 @@ bool Damaged(const Canvas &canvas) {
 }
 
 void Commit(Window &window) {
-  Presence &presence = *window.presence;
+  ShownWindow &shown = *window.shown;
   Canvas &canvas = *window.canvas;
-  wl_surface *surface = presence.surface;
+  wl_surface *surface = shown.role.surface;
   wl_surface_attach(surface, window.buffer.buffer, 0, 0);
   const int left = canvas.damageLeft;
   const int top = canvas.damageTop;
@@ -71,15 +71,15 @@ void Commit(Window &window) {
   if (State.compositorVersion >= 4) {
     wl_surface_damage_buffer(surface, left, top, width, height);
   } else {
-    const int scale = presence.scale;
+    const int scale = shown.scale;
     wl_surface_damage(surface, left / scale, top / scale,
                       (width + 2 * scale - 1) / scale,
                       (height + 2 * scale - 1) / scale);
   }
-  presence.frame = wl_surface_frame(surface);
-  wl_callback_add_listener(presence.frame, &FrameListener, &presence);
+  shown.frame = wl_surface_frame(surface);
+  wl_callback_add_listener(shown.frame, &FrameListener, &shown);
   wl_surface_commit(surface);
-  presence.mapped = true;
+  shown.mapped = true;
   canvas.damageRight = canvas.damageLeft;
 }
 
@@ -164,9 +164,9 @@ void ResizeBuffer(Window &window, int width, int height) {
 
 void CommitFrames() {
   for (const std::unique_ptr<Window> &window : State.windows) {
-    const Presence *presence = window->presence.get();
-    if (presence != nullptr && presence->configured &&
-        presence->frame == nullptr && Damaged(*window->canvas)) {
+    const ShownWindow *shown = window->shown.get();
+    if (shown != nullptr && shown->configured && shown->frame == nullptr &&
+        Damaged(*window->canvas)) {
       Commit(*window);
     }
   }
@@ -178,7 +178,7 @@ HDC GetDC(core::NativeWindow id) {
   if (id == 0 || id == DesktopId) {
     DeviceContext *dc = new DeviceContext;
     dc->canvas = std::make_shared<Canvas>();
-    return HandleOf(dc);
+    return HdcOf(dc);
   }
   const Window *window = FindWindowRecord(id);
   if (window == nullptr) {
@@ -186,7 +186,7 @@ HDC GetDC(core::NativeWindow id) {
   }
   DeviceContext *dc = new DeviceContext;
   dc->canvas = window->canvas;
-  return HandleOf(dc);
+  return HdcOf(dc);
 }
 
 int ReleaseDC(core::NativeWindow, HDC dc) {
@@ -202,7 +202,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     return static_cast<COLORREF>(0xFFFFFFFF);
   }
   Canvas &canvas = *ContextOf(dc)->canvas;
-  ++State.slicePoints;
+  CountPacedPoint();
   if (x >= 0 && y >= 0 && x < canvas.width && y < canvas.height) {
     canvas.pixels[static_cast<std::size_t>(y) * canvas.stride + x] =
         ToPixel(color);

@@ -16,7 +16,10 @@ void SeatCapabilities(void *, wl_seat *, std::uint32_t capabilities) {
 
 void SeatName(void *, wl_seat *, const char *) {}
 
-const wl_seat_listener SeatListener = {SeatCapabilities, SeatName};
+const wl_seat_listener SeatListener = {
+    .capabilities = SeatCapabilities,
+    .name = SeatName,
+};
 
 } // namespace
 

@@ -46,7 +46,7 @@ struct Area {
 } // namespace
 
 // Everything the box needs while it is open; freed in one place.
-struct Box {
+struct MessageBoxState {
   FT_Library fonts = nullptr;
   FT_Face face = nullptr; // null when no font could be had: no text then
   int scale = 1;
@@ -55,10 +55,8 @@ struct Box {
   int lineHeight = 0; // in buffer pixels
   int ascent = 0;
   std::vector<std::string> lines;
-  Area button; // in surface units
-  wl_surface *surface = nullptr;
-  xdg_surface *xdgSurface = nullptr;
-  xdg_toplevel *toplevel = nullptr;
+  Area button;      // in surface units
+  SurfaceRole role; // an ordinary toplevel
   Buffer buffer;
   bool mapped = false;
   bool buttonPressed = false;
@@ -80,7 +78,7 @@ std::vector<std::string> SplitLines(const char *text) {
 }
 
 // The file of the font fontconfig gives for "sans", at our size.
-void LoadFont(Box &box) {
+void LoadFont(MessageBoxState &box) {
   FcConfig *config = FcInitLoadConfigAndFonts();
   if (config == nullptr) {
     return;
@@ -114,7 +112,7 @@ void LoadFont(Box &box) {
 unsigned CodeOf(char c) { return static_cast<unsigned char>(c); }
 
 // In buffer pixels.
-int TextWidth(const Box &box, const std::string &text) {
+int TextWidth(const MessageBoxState &box, const std::string &text) {
   if (box.face == nullptr) {
     return 0;
   }
@@ -135,7 +133,7 @@ int TextWidth(const Box &box, const std::string &text) {
   return static_cast<int>(width);
 }
 
-void Layout(Box &box) {
+void Layout(MessageBoxState &box) {
   if (box.face != nullptr) {
     box.lineHeight = static_cast<int>(box.face->size->metrics.height >> 6);
     box.ascent = static_cast<int>(box.face->size->metrics.ascender >> 6);
@@ -162,7 +160,8 @@ void Layout(Box &box) {
   box.button.y = box.height - Margin - box.button.height;
 }
 
-void Fill(Box &box, int x, int y, int width, int height, std::uint32_t color) {
+void Fill(MessageBoxState &box, int x, int y, int width, int height,
+          std::uint32_t color) {
   const Buffer &buffer = box.buffer;
   const int left = std::max(0, x);
   const int top = std::max(0, y);
@@ -177,7 +176,8 @@ void Fill(Box &box, int x, int y, int width, int height, std::uint32_t color) {
 }
 
 // Coverage blends the text colour, black, over what is there.
-void DrawGlyph(Box &box, const FT_Bitmap &bitmap, int left, int top) {
+void DrawGlyph(MessageBoxState &box, const FT_Bitmap &bitmap, int left,
+               int top) {
   const Buffer &buffer = box.buffer;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);
@@ -207,7 +207,8 @@ void DrawGlyph(Box &box, const FT_Bitmap &bitmap, int left, int top) {
 }
 
 // `x` and `baseline` in buffer pixels.
-void DrawText(Box &box, int x, int baseline, const std::string &text) {
+void DrawText(MessageBoxState &box, int x, int baseline,
+              const std::string &text) {
   if (box.face == nullptr) {
     return;
   }
@@ -229,7 +230,8 @@ void DrawText(Box &box, int x, int baseline, const std::string &text) {
   }
 }
 
-void DrawCentred(Box &box, const Area &area, const std::string &text) {
+void DrawCentred(MessageBoxState &box, const Area &area,
+                 const std::string &text) {
   const int scale = box.scale;
   const int x =
       area.x * scale + (area.width * scale - TextWidth(box, text)) / 2;
@@ -238,14 +240,15 @@ void DrawCentred(Box &box, const Area &area, const std::string &text) {
   DrawText(box, x, y, text);
 }
 
-void DrawFrame(Box &box, int x, int y, int width, int height, int thickness) {
+void DrawFrame(MessageBoxState &box, int x, int y, int width, int height,
+               int thickness) {
   Fill(box, x, y, width, thickness, Foreground);
   Fill(box, x, y + height - thickness, width, thickness, Foreground);
   Fill(box, x, y, thickness, height, Foreground);
   Fill(box, x + width - thickness, y, thickness, height, Foreground);
 }
 
-void Draw(Box &box) {
+void Draw(MessageBoxState &box) {
   const int scale = box.scale;
   Fill(box, 0, 0, box.buffer.width, box.buffer.height, Background);
   int baseline = Margin * scale + box.ascent;
@@ -265,77 +268,49 @@ void Draw(Box &box) {
   DrawCentred(box, b, "OK");
 }
 
-void Show(Box &box) {
-  wl_surface_set_buffer_scale(box.surface, box.scale);
-  wl_surface_attach(box.surface, box.buffer.buffer, 0, 0);
-  wl_surface_damage(box.surface, 0, 0, box.width, box.height);
-  wl_surface_commit(box.surface);
+void Show(MessageBoxState &box) {
+  wl_surface *surface = box.role.surface;
+  wl_surface_set_buffer_scale(surface, box.scale);
+  wl_surface_attach(surface, box.buffer.buffer, 0, 0);
+  wl_surface_damage(surface, 0, 0, box.width, box.height);
+  wl_surface_commit(surface);
   box.mapped = true;
 }
 
-void BoxSurfaceConfigure(void *data, xdg_surface *surface,
-                         std::uint32_t serial) {
-  Box &box = *static_cast<Box *>(data);
-  xdg_surface_ack_configure(surface, serial);
+// The box keeps its own size whatever a configure asks; a floating window
+// of a fixed size is what a compositor makes of it.
+void BoxConfigured(void *owner, int, int) {
+  MessageBoxState &box = *static_cast<MessageBoxState *>(owner);
   if (!box.mapped) {
     Show(box);
   }
 }
 
-const xdg_surface_listener BoxSurfaceListener = {BoxSurfaceConfigure};
-
-// The box keeps its own size whatever a configure asks; a floating window
-// of a fixed size is what a compositor makes of it.
-void BoxConfigure(void *, xdg_toplevel *, std::int32_t, std::int32_t,
-                  wl_array *) {}
-
-void BoxClose(void *data, xdg_toplevel *) {
-  static_cast<Box *>(data)->dismissed = true;
+void BoxClosed(void *owner) {
+  static_cast<MessageBoxState *>(owner)->dismissed = true;
 }
 
-xdg_toplevel_listener MakeBoxListener() {
-  xdg_toplevel_listener listener = {};
-  listener.configure = BoxConfigure;
-  listener.close = BoxClose;
-  return listener;
-}
+const RoleEvents BoxEvents = {
+    .configured = BoxConfigured,
+    .closed = BoxClosed,
+};
 
-const xdg_toplevel_listener BoxListener = MakeBoxListener();
-
-bool OpenBox(Box &box, const char *caption) {
+bool OpenBox(MessageBoxState &box, const char *caption) {
   if (!MakeBuffer(box.buffer, box.width * box.scale, box.height * box.scale)) {
     return false;
   }
   Draw(box);
-  box.surface = wl_compositor_create_surface(State.compositor);
-  box.xdgSurface = xdg_wm_base_get_xdg_surface(State.wmBase, box.surface);
-  xdg_surface_add_listener(box.xdgSurface, &BoxSurfaceListener, &box);
-  box.toplevel = xdg_surface_get_toplevel(box.xdgSurface);
-  xdg_toplevel_add_listener(box.toplevel, &BoxListener, &box);
-  xdg_toplevel_set_title(box.toplevel, caption);
-  xdg_toplevel_set_app_id(box.toplevel, "vorlantis");
-  xdg_toplevel_set_min_size(box.toplevel, box.width, box.height);
-  xdg_toplevel_set_max_size(box.toplevel, box.width, box.height);
-  wl_surface_commit(box.surface);
+  RoleSpec spec;
+  spec.title = caption;
+  MakeRole(box.role, spec, BoxEvents, &box, nullptr);
+  xdg_toplevel_set_min_size(box.role.toplevel, box.width, box.height);
+  xdg_toplevel_set_max_size(box.role.toplevel, box.width, box.height);
+  wl_surface_commit(box.role.surface);
   return true;
 }
 
-void CloseBox(Box &box) {
-  if (State.keyboardFocus == box.surface) {
-    State.keyboardFocus = nullptr;
-  }
-  if (State.pointerFocus == box.surface) {
-    State.pointerFocus = nullptr;
-  }
-  if (box.toplevel != nullptr) {
-    xdg_toplevel_destroy(box.toplevel);
-  }
-  if (box.xdgSurface != nullptr) {
-    xdg_surface_destroy(box.xdgSurface);
-  }
-  if (box.surface != nullptr) {
-    wl_surface_destroy(box.surface);
-  }
+void CloseBox(MessageBoxState &box) {
+  ClearRole(box.role);
   FreeBuffer(box.buffer);
   if (box.face != nullptr) {
     FT_Done_Face(box.face);
@@ -346,7 +321,7 @@ void CloseBox(Box &box) {
   wl_display_flush(State.display);
 }
 
-bool InsideButton(const Box &box) {
+bool InsideButton(const MessageBoxState &box) {
   const Area &b = box.button;
   const int x = State.pointerX;
   const int y = State.pointerY;
@@ -356,24 +331,24 @@ bool InsideButton(const Box &box) {
 } // namespace
 
 bool IsBoxSurface(wl_surface *surface) {
-  return surface != nullptr && State.box != nullptr &&
-         State.box->surface == surface;
+  return surface != nullptr && State.messageBox != nullptr &&
+         State.messageBox->role.surface == surface;
 }
 
 void BoxKey(std::uint32_t keysym, bool pressed) {
-  if (!pressed || State.box == nullptr) {
+  if (!pressed || State.messageBox == nullptr) {
     return;
   }
   const bool altF4 = keysym == KeyF4 && ModifierActive(XKB_MOD_NAME_ALT);
   if (keysym == KeyReturn || keysym == KeyPadEnter || keysym == KeySpace ||
       keysym == KeyEscape || altF4) {
-    State.box->dismissed = true;
+    State.messageBox->dismissed = true;
   }
 }
 
 // OK is pressed by a left press and release both on it.
 void BoxButton(int button, bool pressed) {
-  Box *box = State.box;
+  MessageBoxState *box = State.messageBox;
   if (box == nullptr || button != 1) {
     return;
   }
@@ -389,22 +364,22 @@ void BoxButton(int button, bool pressed) {
 int MessageBox(core::NativeWindow, const char *text, const char *caption,
                UINT) {
   if (State.display == nullptr || State.compositor == nullptr ||
-      State.wmBase == nullptr || State.box != nullptr) {
+      State.wmBase == nullptr || State.messageBox != nullptr) {
     return 0;
   }
-  Box box;
+  MessageBoxState box;
   const Output *output = PrimaryOutput();
   box.scale = output != nullptr ? output->scale : 1;
   box.lines = SplitLines(text);
   LoadFont(box);
   Layout(box);
-  State.box = &box;
+  State.messageBox = &box;
   if (OpenBox(box, caption)) {
     while (!box.dismissed) {
       Wait(-1);
     }
   }
-  State.box = nullptr;
+  State.messageBox = nullptr;
   CloseBox(box);
   return IDOK;
 }

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "core.h"
+#include "surface.h"
 #include "wayland.h"
 
 struct xdg_wm_base;
-struct xdg_surface;
-struct xdg_toplevel;
 struct zwlr_layer_shell_v1;
-struct zwlr_layer_surface_v1;
 
 namespace wayland {
 
@@ -50,34 +48,24 @@ struct Canvas {
 // A black surface over an output other than the screen's, while a
 // full-screen window is shown: nothing beneath it can take input, and what
 // it gets counts as the full-screen window's.
-struct Cover {
-  wl_surface *surface = nullptr;
-  zwlr_layer_surface_v1 *layer = nullptr; // as the full-screen window's role
-  xdg_surface *xdgSurface = nullptr;
-  xdg_toplevel *toplevel = nullptr;
+struct OutputCover {
+  SurfaceRole role;              // the same kind as the window's own
   core::NativeWindow window = 0; // the full-screen window it stands for
   std::uint32_t output = 0;      // the output's registry name
-  int askedWidth = 0;            // the last configure's size, surface units
-  int askedHeight = 0;
-  Buffer buffer; // black, the size the compositor asked for
+  Buffer buffer;                 // black, the size the compositor asked for
 };
 
 // What a shown top-level window has on the compositor: made on show,
 // dropped on hide, so each show starts from a fresh surface and role.
-struct Presence {
-  wl_surface *surface = nullptr;
-  zwlr_layer_surface_v1 *layer = nullptr; // the full-screen run's role...
-  xdg_surface *xdgSurface = nullptr;      // ...or an xdg_toplevel's
-  xdg_toplevel *toplevel = nullptr;
+struct ShownWindow {
+  SurfaceRole role;             // a layer surface for a full-screen run
   wl_callback *frame = nullptr; // a frame asked for and not yet done
   bool fullScreen = false;      // covers the output and takes the input
   int scale = 1;                // buffer pixels per surface unit
-  int askedWidth = 0;           // the last configure's size, surface units
-  int askedHeight = 0;
-  bool configured = false;  // a configure with a final size was acked
-  bool mapped = false;      // a buffer is committed
-  bool pointerSeen = false; // the pointer has entered since the show
-  std::vector<std::unique_ptr<Cover>> covers; // the other outputs'
+  bool configured = false;      // a configure with a final size was acked
+  bool mapped = false;          // a buffer is committed
+  bool pointerSeen = false;     // the pointer has entered since the show
+  std::vector<std::unique_ptr<OutputCover>> covers; // the other outputs'
 };
 
 // A window the program made: the core knows it by `id`.
@@ -90,7 +78,7 @@ struct Window {
   int height = 0;
   Buffer buffer;                      // what it shows; black when made
   std::shared_ptr<Canvas> canvas;     // the drawable part of `buffer`
-  std::unique_ptr<Presence> presence; // null while hidden or a child
+  std::unique_ptr<ShownWindow> shown; // null while hidden or a child
 };
 
 // One output as the compositor describes it.
@@ -107,7 +95,13 @@ struct Output {
   int y = 0;
 };
 
-struct Box; // the open message box (message_box.cpp)
+struct MessageBoxState; // the open message box (message_box.cpp)
+
+// The points drawn in the current slice of time, and its end (pace.cpp).
+struct Pace {
+  long long sliceEnd = 0; // CLOCK_MONOTONIC, nanoseconds
+  int slicePoints = 0;
+};
 
 struct WaylandState {
   wl_display *display = nullptr; // the one connection; null until made
@@ -137,17 +131,22 @@ struct WaylandState {
   unsigned buttons = 0; // held, bit n for X button n
   int wheelSteps = 0;   // notches of the axis event to come
 
-  // The pace: points drawn in the current slice of time and its end.
-  long long sliceEnd = 0; // CLOCK_MONOTONIC, nanoseconds
-  int slicePoints = 0;
+  Pace pace; // how many points the current slice of time has drawn
 
-  Box *box = nullptr; // the message box while one is open
+  MessageBoxState *messageBox = nullptr; // while a message box is open
 };
 
 extern WaylandState State;
 
 // The desktop: the parent SetParent names for a top-level window.
 constexpr core::NativeWindow DesktopId = 1;
+
+// SetPixel counts every point it is asked for, drawn or clipped.
+inline void CountPacedPoint() { ++State.pace.slicePoints; }
+// How long PumpEvents waits for the pace: nothing while the slice has
+// points left, else the rest of the slice (at most 4 ms), starting a new
+// slice once the old one is over.
+long long PaceWait();
 
 // Ends the process with status 1 and one line: the compositor is gone.
 [[noreturn]] void Lost();
@@ -161,6 +160,11 @@ void Roundtrip();
 Output *PrimaryOutput();
 long long MonotonicNs();
 
+// Shows the window on the compositor, waiting up to 2 s for its first
+// frame; false when the compositor offers no shell for it (shown.cpp).
+bool Present(Window &window, bool fullScreen);
+// Takes the window off the compositor; nothing for a hidden one.
+void Withdraw(Window &window);
 // Windows, by id or by their surface; null for none of ours.
 Window *FindWindowRecord(core::NativeWindow id);
 Window *WindowOfSurface(wl_surface *surface);
@@ -177,7 +181,7 @@ bool MakeBuffer(Buffer &buffer, int width, int height);
 void FreeBuffer(Buffer &buffer);
 // Points the window's canvas at its buffer, within the Win32 size.
 void FitCanvas(Window &window);
-// Gives the window a buffer of the size its presence was configured to,
+// Gives the window a buffer of the size its shown surface was configured to,
 // keeping what was drawn, and marks it all changed.
 void ResizeBuffer(Window &window, int width, int height);
 
@@ -201,27 +205,7 @@ bool IsBoxSurface(wl_surface *surface);
 void BoxKey(std::uint32_t keysym, bool pressed);
 void BoxButton(int button, bool pressed);
 
-// The driver's entries, by file.
-bool Open();
-void ScreenSize(int *width, int *height);
-bool MonitorOf(core::NativeWindow window, RECT *monitor);
-core::NativeWindow CreateWindow(const core::WindowSpec &spec);
-void DestroyWindow(core::NativeWindow window);
-bool WindowExists(core::NativeWindow window);
-bool ShowWindow(core::NativeWindow window, bool show, bool takeInput);
-core::NativeWindow SetParent(core::NativeWindow child,
-                             core::NativeWindow parent);
-core::NativeWindow FindWindow(const char *className, const char *title);
-bool ClientSize(core::NativeWindow window, int *width, int *height);
-void PumpEvents();
-void ShowPointer(bool shown);
-HDC GetDC(core::NativeWindow window);
-int ReleaseDC(core::NativeWindow window, HDC dc);
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
-bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color);
-int MessageBox(core::NativeWindow owner, const char *text, const char *caption,
-               UINT flags);
-bool ClaimGuard(const char *name);
-bool GuardHeld(const char *name);
+// The driver's entries, defined across its files, and the record of them.
+#include "driver_entries.h"
 
 } // namespace wayland

@@ -7,39 +7,14 @@ X11State State;
 
 namespace {
 
-core::Driver Entries() {
-  core::Driver driver = {};
-  driver.name = "x11";
-  driver.Open = Open;
-  driver.ScreenSize = ScreenSize;
-  driver.MonitorOf = MonitorOf;
-  driver.CreateWindow = CreateWindow;
-  driver.DestroyWindow = DestroyWindow;
-  driver.WindowExists = WindowExists;
-  driver.ShowWindow = ShowWindow;
-  driver.SetParent = SetParent;
-  driver.FindWindow = FindWindow;
-  driver.ClientSize = ClientSize;
-  driver.PumpEvents = PumpEvents;
-  driver.ShowPointer = ShowPointer;
-  driver.GetDC = GetDC;
-  driver.ReleaseDC = ReleaseDC;
-  driver.SetPixel = SetPixel;
-  driver.FillRect = FillRect;
-  driver.MessageBox = MessageBox;
-  driver.ClaimGuard = ClaimGuard;
-  driver.GuardHeld = GuardHeld;
-  return driver;
-}
-
-const core::Driver TheDriver = Entries();
+constinit const core::Driver Record = DriverRecord("x11");
 
 } // namespace
 
-const core::Driver &Driver() { return TheDriver; }
+const core::Driver &Driver() { return Record; }
 
-bool Start() {
-  core::Start(TheDriver);
+bool BindAndOpen() {
+  core::BindAndReset(Record);
   return Open();
 }
 

@@ -66,7 +66,7 @@ bool QueueClose(const XClientMessageEvent &event) {
     return false;
   }
   MSG msg = {};
-  msg.hwnd = HandleOf(event.window);
+  msg.hwnd = HwndOf(event.window);
   msg.message = WM_CLOSE;
   core::QueueInput(msg);
   return true;

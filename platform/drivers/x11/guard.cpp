@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "marker.h"
+#include "session_marker.h"
 #include "x11_driver.h"
 
 namespace x11 {
@@ -38,7 +38,7 @@ bool ClaimGuard(const char *name) {
   if (display == nullptr) {
     return true;
   }
-  if (!core::ClaimSessionMarker(name)) {
+  if (!session_marker::Claim(name)) {
     return false;
   }
   const Atom selection = GuardSelection(name);
@@ -57,7 +57,7 @@ bool GuardHeld(const char *name) {
   Display *display = State.display;
   return display != nullptr &&
          (XGetSelectionOwner(display, GuardSelection(name)) != None ||
-          core::SessionMarkerHeld(name));
+          session_marker::Held(name));
 }
 
 } // namespace x11

@@ -56,27 +56,7 @@ WPARAM MouseKeys(unsigned int state);
 // An X root position in Windows' screen coordinates.
 POINT ScreenPoint(int rootX, int rootY);
 
-// The driver's entries, by file.
-bool Open();
-void ScreenSize(int *width, int *height);
-bool MonitorOf(core::NativeWindow window, RECT *monitor);
-core::NativeWindow CreateWindow(const core::WindowSpec &spec);
-void DestroyWindow(core::NativeWindow window);
-bool WindowExists(core::NativeWindow window);
-bool ShowWindow(core::NativeWindow window, bool show, bool takeInput);
-core::NativeWindow SetParent(core::NativeWindow child,
-                             core::NativeWindow parent);
-core::NativeWindow FindWindow(const char *className, const char *title);
-bool ClientSize(core::NativeWindow window, int *width, int *height);
-void PumpEvents();
-void ShowPointer(bool shown);
-HDC GetDC(core::NativeWindow window);
-int ReleaseDC(core::NativeWindow window, HDC dc);
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
-bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color);
-int MessageBox(core::NativeWindow owner, const char *text, const char *caption,
-               UINT flags);
-bool ClaimGuard(const char *name);
-bool GuardHeld(const char *name);
+// The driver's entries, defined across its files, and the record of them.
+#include "driver_entries.h"
 
 } // namespace x11

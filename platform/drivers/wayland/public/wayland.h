@@ -14,7 +14,7 @@ const core::Driver &Driver();
 
 // Binds the core to this driver and connects to the compositor that
 // $WAYLAND_DISPLAY (or its default) names; false if no compositor answers.
-bool Start();
+bool BindAndConnect();
 
 // The driver's connection, or null before one was made.
 struct wl_display *Connection();

@@ -15,7 +15,7 @@ namespace x11 {
 const core::Driver &Driver();
 
 // Binds the core to this driver and opens $DISPLAY; false if it cannot.
-bool Start();
+bool BindAndOpen();
 
 // The driver's connection, or null before the display was opened.
 Display *Connection();
@@ -25,7 +25,7 @@ inline Window WindowOf(HWND window) {
   return static_cast<Window>(
       static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
 }
-inline HWND HandleOf(Window window) {
+inline HWND HwndOf(Window window) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
 }
 

@@ -3,7 +3,7 @@
 // holds it without taking it. A marker is named for the user and the
 // display's own name, so two sessions never meet and one session's
 // drivers always do.
-#include "marker.h"
+#include "session_marker.h"
 
 #include <errno.h>
 #include <sys/socket.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace core {
+namespace session_marker {
 
 namespace {
 
@@ -29,7 +29,7 @@ struct HeldMarker {
 
 // The markers this process holds, for as long as it lives; a driver bound
 // again keeps them.
-std::vector<HeldMarker> Held;
+std::vector<HeldMarker> HeldByThisProcess;
 
 const std::size_t MaxAddress = sizeof(sockaddr_un::sun_path) - 1;
 
@@ -113,7 +113,7 @@ socklen_t SocketAddress(const std::string &address, sockaddr_un &place) {
 
 // Taken in one fixed order by every process, so two claims never each get
 // a part; a failed claim gives back what it took.
-bool ClaimSessionMarker(const char *name) {
+bool Claim(const char *name) {
   std::vector<HeldMarker> taken;
   for (const std::string &address : Addresses(name)) {
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -135,11 +135,11 @@ bool ClaimSessionMarker(const char *name) {
       return false;
     }
   }
-  Held.insert(Held.end(), taken.begin(), taken.end());
+  HeldByThisProcess.insert(HeldByThisProcess.end(), taken.begin(), taken.end());
   return true;
 }
 
-bool SessionMarkerHeld(const char *name) {
+bool Held(const char *name) {
   for (const std::string &address : Addresses(name)) {
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -157,4 +157,4 @@ bool SessionMarkerHeld(const char *name) {
   return false;
 }
 
-} // namespace core
+} // namespace session_marker

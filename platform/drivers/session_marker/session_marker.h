@@ -5,15 +5,15 @@
 // XWayland see each other.
 #pragma once
 
-namespace core {
+namespace session_marker {
 
 // Takes the marker of this name for each display named in the environment
 // (WAYLAND_DISPLAY and DISPLAY; the Wayland default when neither is), all
 // or none; false when any of them is held already, as a second claim of
 // the same name is.
-bool ClaimSessionMarker(const char *name);
+bool Claim(const char *name);
 // Whether any process, this one included, holds the marker of this name
 // for a display named in the environment.
-bool SessionMarkerHeld(const char *name);
+bool Held(const char *name);
 
-} // namespace core
+} // namespace session_marker
