@@ -7,9 +7,6 @@
 
 RendererState Renderer;
 
-namespace {
-
-// Milliseconds since midnight (UTC), the seed of every run.
 std::uint64_t MillisecondsOfDay() {
   SYSTEMTIME now = {0, 0, 0, 0, 0, 0, 0, 0};
   GetSystemTime(&now);
@@ -18,6 +15,8 @@ std::uint64_t MillisecondsOfDay() {
       now.wSecond;
   return seconds * 1000 + now.wMilliseconds;
 }
+
+namespace {
 
 bool IsPreviewMode() {
   std::string mode = Renderer.SaverMode;

@@ -314,6 +314,30 @@ int RunVanishing(const std::string &saver, int milliseconds) {
   return 0;
 }
 
+// Handles this thread's messages until the owner's process has ended, or
+// the saver's has while the owner's still runs, or the time is up; true if
+// the owner's has ended. The saver may end a moment after the owner's
+// windows went, before this thread wakes: the owner counts as first then.
+bool PumpUntilOwnerEnds(HANDLE owner, HANDLE saver, DWORD limit) {
+  const HANDLE ends[2] = {owner, saver};
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message = {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (WaitForSingleObject(owner, 0) == WAIT_OBJECT_0) {
+      return true;
+    }
+    const DWORD elapsed = GetTickCount() - start;
+    if (WaitForSingleObject(saver, 0) == WAIT_OBJECT_0 || elapsed >= limit) {
+      return false;
+    }
+    MsgWaitForMultipleObjects(2, ends, FALSE, limit - elapsed, QS_ALLINPUT);
+  }
+}
+
 // The saver has taken hold of a preview area once its window is the
 // area's child.
 bool SaverHolds(HWND area) {
@@ -422,17 +446,20 @@ int RunOrphan(const std::string &saver, const std::string &how) {
   if (!PumpUntilHeld(window, started.hProcess, EndLimit)) {
     PrintLine("never held its window");
     TerminateProcess(owner.hProcess, 1);
-  } else if (killed) {
-    PumpUntilEnded(owner.hProcess, before);
+  } else if (killed &&
+             !PumpUntilOwnerEnds(owner.hProcess, started.hProcess, before) &&
+             WaitForSingleObject(started.hProcess, 0) != WAIT_OBJECT_0) {
     TerminateProcess(owner.hProcess, 9);
   }
-  PumpUntilEnded(owner.hProcess, EndLimit);
+  const bool ownerEnded =
+      PumpUntilOwnerEnds(owner.hProcess, started.hProcess, EndLimit);
   const DWORD gone = GetTickCount();
+  if (!ownerEnded) {
+    PrintLine("ended before its window went");
+    TerminateProcess(owner.hProcess, 1);
+  }
   CloseHandle(owner.hThread);
   CloseHandle(owner.hProcess);
-  if (WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0) {
-    PrintLine("ended before its window went");
-  }
   ReportEnd(AwaitEnd(started), gone, "");
   return 0;
 }
