@@ -167,9 +167,13 @@ int RunHost(int seconds) {
   return 0;
 }
 
-// Handles this thread's messages until the process has ended or the time is
-// up; true if the process has ended.
-bool PumpUntilEnded(HANDLE process, DWORD limit) {
+// Handles this thread's messages until the process has ended, or the time
+// is up, or a second process (if given) has ended while the first still
+// runs; true if the first has ended. When both have by the time this thread
+// wakes, the first counts as first.
+bool PumpUntilEnded(HANDLE process, DWORD limit, HANDLE second = nullptr) {
+  const HANDLE ends[2] = {process, second};
+  const DWORD count = second == nullptr ? 1 : 2;
   const DWORD start = GetTickCount();
   for (;;) {
     MSG message = {};
@@ -181,10 +185,11 @@ bool PumpUntilEnded(HANDLE process, DWORD limit) {
       return true;
     }
     const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= limit) {
+    if (elapsed >= limit || (second != nullptr &&
+                             WaitForSingleObject(second, 0) == WAIT_OBJECT_0)) {
       return false;
     }
-    MsgWaitForMultipleObjects(1, &process, FALSE, limit - elapsed, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(count, ends, FALSE, limit - elapsed, QS_ALLINPUT);
   }
 }
 
@@ -314,30 +319,6 @@ int RunVanishing(const std::string &saver, int milliseconds) {
   return 0;
 }
 
-// Handles this thread's messages until the owner's process has ended, or
-// the saver's has while the owner's still runs, or the time is up; true if
-// the owner's has ended. The saver may end a moment after the owner's
-// windows went, before this thread wakes: the owner counts as first then.
-bool PumpUntilOwnerEnds(HANDLE owner, HANDLE saver, DWORD limit) {
-  const HANDLE ends[2] = {owner, saver};
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message = {};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    if (WaitForSingleObject(owner, 0) == WAIT_OBJECT_0) {
-      return true;
-    }
-    const DWORD elapsed = GetTickCount() - start;
-    if (WaitForSingleObject(saver, 0) == WAIT_OBJECT_0 || elapsed >= limit) {
-      return false;
-    }
-    MsgWaitForMultipleObjects(2, ends, FALSE, limit - elapsed, QS_ALLINPUT);
-  }
-}
-
 // The saver has taken hold of a preview area once its window is the
 // area's child.
 bool SaverHolds(HWND area) {
@@ -447,12 +428,14 @@ int RunOrphan(const std::string &saver, const std::string &how) {
     PrintLine("never held its window");
     TerminateProcess(owner.hProcess, 1);
   } else if (killed &&
-             !PumpUntilOwnerEnds(owner.hProcess, started.hProcess, before) &&
+             !PumpUntilEnded(owner.hProcess, before, started.hProcess) &&
              WaitForSingleObject(started.hProcess, 0) != WAIT_OBJECT_0) {
     TerminateProcess(owner.hProcess, 9);
   }
+  // The saver may end a moment after the owner's windows went, before this
+  // thread wakes to see the owner's end: the owner counts as first then.
   const bool ownerEnded =
-      PumpUntilOwnerEnds(owner.hProcess, started.hProcess, EndLimit);
+      PumpUntilEnded(owner.hProcess, EndLimit, started.hProcess);
   const DWORD gone = GetTickCount();
   if (!ownerEnded) {
     PrintLine("ended before its window went");
