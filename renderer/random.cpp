@@ -58,7 +58,7 @@ std::int32_t Random(std::int32_t n) {
 // Every 64-bit integer is exact in the 64-bit significand, and scaling by a
 // power of two is exact too, so no bit is lost and 1 is never reached.
 Real UnitFromBits(std::uint64_t bits) {
-  return static_cast<Real>(bits) * 0x1p-64L;
+  return static_cast<Real>(bits) * ExactReal(1, -64);
 }
 
 Real Random() { return UnitFromBits(RandomBits()); }

@@ -1,7 +1,5 @@
 #include "renderer.h"
 
-#include <cmath>
-
 #include "pattern_math.h"
 #include "random.h"
 
@@ -120,8 +118,9 @@ std::int32_t PixelFrom(Real scaled, std::int32_t center) {
 void StepAndPlot() {
   const Real x = Renderer.PosX;
   const Real y = Renderer.PosY;
-  const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + 0.5L) -
-                    Renderer.Damping * x;
+  const Real kick =
+      Renderer.Amplitude * Sine(Renderer.Frequency * x + KickPhase) -
+      Renderer.Damping * x;
   Renderer.Kick = kick;
   const Real nextX = x * Renderer.TurnCos - (y + kick) * Renderer.TurnSin;
   const Real nextY = x * Renderer.TurnSin + (y + kick) * Renderer.TurnCos;
@@ -134,13 +133,13 @@ void StepAndPlot() {
   const Real sphereLimit = Renderer.SphereLimit;
   const Real radiusSquared = nextX * nextX + nextY * nextY;
   const Real depth = radiusSquared < sphereLimit
-                         ? -std::sqrt(sphereLimit - radiusSquared)
-                         : 60.0L - 0.1L * nextY;
+                         ? -SquareRoot(sphereLimit - radiusSquared)
+                         : 60 - DepthSlope * nextY;
   Renderer.Depth = depth;
-  const Real scale = Renderer.Zoom * 0.15L;
+  const Real scale = Renderer.Zoom * ProjectionScale;
   const std::int32_t plotX = PixelFrom(nextY * scale, Renderer.CenterX);
   const std::int32_t plotY =
-      PixelFrom(((depth - nextX) / 2.0L) * scale, Renderer.CenterY);
+      PixelFrom(((depth - nextX) / 2) * scale, Renderer.CenterY);
   if (plotX > 2 * static_cast<std::int64_t>(Renderer.SurfaceWidth) ||
       plotY > 2 * static_cast<std::int64_t>(Renderer.SurfaceHeight)) {
     Renderer.PointCount = PointsPerPattern;
@@ -172,17 +171,17 @@ void NewPattern() {
   Renderer.Green = StartingChannel();
   Renderer.Blue = StartingChannel();
   Renderer.PenColor = PackColor(Renderer.Red, Renderer.Green, Renderer.Blue);
-  Renderer.Amplitude = 4.0L * Random() + 0.3L;
-  Renderer.Frequency = 4.0L * Random() + 1.0L;
-  Renderer.Damping = 0.00025L * Random() + 0.000005L;
-  Renderer.Zoom = static_cast<Real>(Renderer.Detail) / 8.0L;
-  Renderer.PosX = 20.0L * Random();
-  Renderer.PosY = 20.0L * Random();
+  Renderer.Amplitude = 4 * Random() + AmplitudeBase;
+  Renderer.Frequency = 4 * Random() + 1;
+  Renderer.Damping = DampingSpan * Random() + DampingBase;
+  Renderer.Zoom = static_cast<Real>(Renderer.Detail) / 8;
+  Renderer.PosX = 20 * Random();
+  Renderer.PosY = 20 * Random();
   Renderer.PointCount = 0;
   Renderer.Symmetry = SymmetryFor(Random());
-  const Real turnAngle = FullTurn / static_cast<Real>(Renderer.Symmetry);
-  Renderer.TurnSin = std::sin(turnAngle);
-  Renderer.TurnCos = std::cos(turnAngle);
+  const Turn turn = TurnFor(Renderer.Symmetry);
+  Renderer.TurnSin = turn.sin;
+  Renderer.TurnCos = turn.cos;
   PatBlt(Renderer.TargetDC, 0, 0, Renderer.SurfaceWidth, Renderer.SurfaceHeight,
          BLACKNESS);
 }

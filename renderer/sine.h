@@ -1,8 +1,9 @@
 // The kick's sine: quarter turns taken off exactly, then a sine or cosine
-// series near zero that carries the reduced argument's low part.
+// series near zero that carries the reduced argument's low part. Written
+// for either number type, so that a benchmark can time the software one
+// beside the native one; the renderer uses it with Real.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,21 +12,21 @@
 namespace sine {
 
 // A real and the part of it that one real cannot hold.
-struct Split {
-  Real high;
-  Real low;
+template <typename Number> struct Split {
+  Number high;
+  Number low;
 };
 
 // The rounded sum and its exact rounding error (Knuth's two-sum).
-inline Split ExactSum(Real a, Real b) {
-  const Real sum = a + b;
-  const Real fromB = sum - a;
+template <typename Number> Split<Number> ExactSum(Number a, Number b) {
+  const Number sum = a + b;
+  const Number fromB = sum - a;
   return {sum, (a - (sum - fromB)) + (b - fromB)};
 }
 
 // 1 / n!, for n up to 20, where n! is still exact in a Real.
-constexpr Real InverseFactorial(int n) {
-  Real product = 1;
+template <typename Number> constexpr Number InverseFactorial(int n) {
+  Number product = 1;
   for (int k = 2; k <= n; ++k) {
     product *= k;
   }
@@ -33,14 +34,12 @@ constexpr Real InverseFactorial(int n) {
 }
 
 // Taylor terms from `first`! on, every second one, with alternating signs.
-struct Series {
-  Real terms[9];
-};
+template <typename Number> struct Series { Number terms[9]; };
 
-constexpr Series SeriesFrom(int first) {
-  Series series = {};
+template <typename Number> constexpr Series<Number> SeriesFrom(int first) {
+  Series<Number> series = {};
   for (int index = 0; index < 9; ++index) {
-    const Real term = InverseFactorial(first + 2 * index);
+    const Number term = InverseFactorial<Number>(first + 2 * index);
     series.terms[index] = index % 2 == 0 ? term : -term;
   }
   return series;
@@ -48,11 +47,14 @@ constexpr Series SeriesFrom(int first) {
 
 // sin x = x - x^3 (1/3! - x^2/5! + ...); cos x = 1 - x^2/2 + x^4 (1/4! - ...).
 // Nine terms leave out less than 2^-72 of the result on a quarter turn.
-constexpr Series SineSeries = SeriesFrom(3);
-constexpr Series CosineSeries = SeriesFrom(4);
+template <typename Number>
+constexpr Series<Number> SineSeries = SeriesFrom<Number>(3);
+template <typename Number>
+constexpr Series<Number> CosineSeries = SeriesFrom<Number>(4);
 
-inline Real SumOf(const Series &series, Real z) {
-  Real sum = series.terms[8];
+template <typename Number>
+Number SumOf(const Series<Number> &series, Number z) {
+  Number sum = series.terms[8];
   for (int index = 7; index >= 0; --index) {
     sum = sum * z + series.terms[index];
   }
@@ -61,45 +63,49 @@ inline Real SumOf(const Series &series, Real z) {
 
 // sin(x + tail) for |x| <= pi/4 and a tail below a unit of x: the small
 // terms are summed first, so that x itself is rounded only once.
-inline Real SineNear(Real x, Real tail) {
-  const Real z = x * x;
-  const Real small = tail * (1 - z / 2) - x * z * SumOf(SineSeries, z);
+template <typename Number> Number SineNear(Number x, Number tail) {
+  const Number z = x * x;
+  const Number small =
+      tail * (1 - z / 2) - x * z * SumOf(SineSeries<Number>, z);
   return x + small;
 }
 
 // The 32 high bits of x and the rest (Veltkamp's split): the high part's
 // square is exact.
-inline Split HalvesOf(Real x) {
-  const Real scaled = x * 4294967297.0L;
-  const Real high = scaled - (scaled - x);
+template <typename Number> Split<Number> HalvesOf(Number x) {
+  const Number scaled = x * 4294967297LL;
+  const Number high = scaled - (scaled - x);
   return {high, x - high};
 }
 
 // cos(x + tail) for |x| <= pi/4: x^2 / 2 is taken exactly, since it is up
 // to a third of the result and any error in it would show in full.
-inline Real CosineNear(Real x, Real tail) {
-  const Split halves = HalvesOf(x);
-  const Real squareHigh = halves.high * halves.high;
-  const Real squareLow = halves.low * (halves.high + halves.high + halves.low);
-  const Real z = squareHigh + squareLow;
-  const Real half = squareHigh / 2;
-  const Real rest = 1 - half;
-  const Real restError = (1 - rest) - half;
-  const Real small = (restError - squareLow / 2) +
-                     (z * z * SumOf(CosineSeries, z) - tail * x * (1 - z / 6));
+template <typename Number> Number CosineNear(Number x, Number tail) {
+  const Split<Number> halves = HalvesOf(x);
+  const Number squareHigh = halves.high * halves.high;
+  const Number squareLow =
+      halves.low * (halves.high + halves.high + halves.low);
+  const Number z = squareHigh + squareLow;
+  const Number half = squareHigh / 2;
+  const Number rest = 1 - half;
+  const Number restError = (1 - rest) - half;
+  const Number small =
+      (restError - squareLow / 2) +
+      (z * z * SumOf(CosineSeries<Number>, z) - tail * x * (1 - z / 6));
   return rest + small;
 }
 
 // x less `turns` quarter turns: pi/2 in three parts, the first two of 32
 // bits, so that each of their products with `turns` is exact; the two
 // subtractions that round keep their errors in the low part.
-inline Split LessQuarterTurns(Real x, std::int64_t turns) {
-  constexpr Real HalfPi1 = 0xc90fdaa200000000p-63L;
-  constexpr Real HalfPi2 = 0x85a308d300000000p-97L;
-  constexpr Real HalfPi3 = 0x98cc51701b839a25p-132L;
-  const Real n = static_cast<Real>(turns);
-  const Split second = ExactSum(x - n * HalfPi1, -(n * HalfPi2));
-  const Split third = ExactSum(second.high, -(n * HalfPi3));
+template <typename Number>
+Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
+  constexpr Number HalfPi1 = ExactNumber<Number>(0xc90fdaa200000000, -63);
+  constexpr Number HalfPi2 = ExactNumber<Number>(0x85a308d300000000, -97);
+  constexpr Number HalfPi3 = ExactNumber<Number>(0x98cc51701b839a25, -132);
+  const Number n = static_cast<Number>(turns);
+  const Split<Number> second = ExactSum(x - n * HalfPi1, -(n * HalfPi2));
+  const Split<Number> third = ExactSum(second.high, -(n * HalfPi3));
   return {third.high, third.low + second.low};
 }
 
@@ -109,17 +115,24 @@ inline Split LessQuarterTurns(Real x, std::int64_t turns) {
 // the library's and never a unit in the last place off. The library's exact
 // reduction costs four times the sine itself, and the kick needs one per
 // point, so the reduction here is done for the arguments an orbit makes.
+// No orbit reaches 2^30: the step's linear part has determinant one and
+// every power of it stretches by less than 1.001, so a point grows by about
+// one amplitude (under 4.3) a step at most, to under 10^6 in a pattern's
+// 200000 steps, far below 2^30 / 5. Beyond that whole turns are taken off
+// exactly instead, which no library decides, so that every build still
+// gives the same bits; a NaN or an infinity gives a NaN.
 // Kept out of line: inlined into the step, its temporaries share the eight
 // x87 registers with the step's own values, and the spills that follow lie
 // on the orbit's chain, where each costs as much as several additions.
-[[gnu::noinline]] inline Real Sine(Real x) {
-  constexpr Real TwoOverPi = 0xa2f9836e4e44152ap-64L;
-  constexpr Real Reducible = 0x1p30L;
-  if (!(std::fabs(x) < Reducible)) {
-    return std::sin(x); // huge or not a number: the library's own way
+template <typename Number> [[gnu::noinline]] Number Sine(Number x) {
+  constexpr Number TwoOverPi = ExactNumber<Number>(0xa2f9836e4e44152a, -64);
+  constexpr Number Reducible = ExactNumber<Number>(1, 30);
+  if (!(Abs(x) < Reducible)) {
+    const Number lessTurns = RemainderOf(x, FullTurnOf<Number>);
+    return lessTurns == lessTurns ? Sine(lessTurns) : lessTurns;
   }
-  const std::int64_t turns = std::llrint(x * TwoOverPi);
-  const sine::Split reduced = sine::LessQuarterTurns(x, turns);
+  const std::int64_t turns = NearestInteger(x * TwoOverPi);
+  const sine::Split<Number> reduced = sine::LessQuarterTurns(x, turns);
   switch (turns & 3) {
   case 0:
     return sine::SineNear(reduced.high, reduced.low);

@@ -17,6 +17,16 @@ apt_get() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
+# Lets apt install packages of architecture $1 (for $2) through multiarch;
+# the next need_packages reads the package lists again.
+need_architecture() {
+  if ! dpkg --print-foreign-architectures | grep -qx "$1"; then
+    say "adding the $1 architecture for $2"
+    as_root dpkg --add-architecture "$1"
+    apt_updated=0
+  fi
+}
+
 # Install the Debian packages given that are not installed yet.
 need_packages() {
   local missing=()

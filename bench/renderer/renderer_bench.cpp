@@ -1,7 +1,9 @@
 // Cost of one PlotNextPoint on the recording driver with drawing off,
 // against a floor: the same step formula as a bare loop over local
 // variables. Both follow the very same orbit, so the ratio shows what the
-// module state, the drift test and the platform call add.
+// module state, the drift test and the platform call add. The floor is also
+// timed with the software extended real, along the same orbit, against the
+// native type: what a processor without the x87 pays for the same bits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "pattern_math.h"
+#include "real_text.h"
 #include "recording.h"
 #include "renderer.h"
 
@@ -20,46 +23,85 @@ namespace {
 // inside an iteration.
 constexpr int ChunkSteps = 50000;
 
-struct Pattern {
-  Real amplitude, frequency, damping, turnSin, turnCos, x, y;
+template <typename Number> struct PatternOf {
+  Number amplitude, frequency, damping, turnSin, turnCos, x, y;
   std::uint8_t red, green, blue;
 };
 
+typedef PatternOf<Real> Pattern;
+
 Pattern Saved = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// The same pattern in the software type, for the software floor.
+PatternOf<SoftReal> SavedSoft = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // The step formula with nothing around it. Returns false once a pixel
-// leaves twice the area, which would end the pattern.
-bool FloorSteps(const Pattern &p, int steps) {
+// leaves twice the area, which would end the pattern; the last point goes
+// to `last`.
+template <typename Number>
+bool FloorSteps(const PatternOf<Number> &p, int steps, Number *last = nullptr) {
   const std::int32_t width = 640;
   const std::int32_t height = 480;
   const std::int32_t centerX = width / 2;
   const std::int32_t centerY = height / 2;
-  const Real zoom = 8;
-  Real x = p.x;
-  Real y = p.y;
+  const Number zoom = 8;
+  const Number kickPhase = static_cast<Number>(KickPhase);
+  const Number depthSlope = static_cast<Number>(DepthSlope);
+  const Number projectionScale = static_cast<Number>(ProjectionScale);
+  Number x = p.x;
+  Number y = p.y;
   bool inside = true;
   for (int step = 0; step < steps; ++step) {
-    const Real kick =
-        p.amplitude * Sine(p.frequency * x + 0.5L) - p.damping * x;
-    const Real nextX = x * p.turnCos - (y + kick) * p.turnSin;
-    const Real nextY = x * p.turnSin + (y + kick) * p.turnCos;
-    const Real limit = static_cast<Real>(60 * width);
-    const Real r2 = nextX * nextX + nextY * nextY;
-    const Real depth =
-        r2 < limit ? -std::sqrt(limit - r2) : 60.0L - 0.1L * nextY;
-    const Real scale = zoom * 0.15L;
+    const Number kick =
+        p.amplitude * Sine(p.frequency * x + kickPhase) - p.damping * x;
+    const Number nextX = x * p.turnCos - (y + kick) * p.turnSin;
+    const Number nextY = x * p.turnSin + (y + kick) * p.turnCos;
+    const Number limit = static_cast<Number>(60 * width);
+    const Number r2 = nextX * nextX + nextY * nextY;
+    const Number depth =
+        r2 < limit ? -SquareRoot(limit - r2) : 60 - depthSlope * nextY;
+    const Number scale = zoom * projectionScale;
     const std::int32_t plotX =
-        static_cast<std::int32_t>(Round(nextY * scale)) + centerX;
-    const std::int32_t plotY =
-        static_cast<std::int32_t>(Round(((depth - nextX) / 2.0L) * scale)) +
-        centerY;
+        static_cast<std::int32_t>(NearestInteger(nextY * scale)) + centerX;
+    const std::int32_t plotY = static_cast<std::int32_t>(NearestInteger(
+                                   ((depth - nextX) / 2) * scale)) +
+                               centerY;
     inside = inside && plotX <= 2 * width && plotY <= 2 * height;
     x = nextX;
     y = nextY;
     benchmark::DoNotOptimize(plotX);
     benchmark::DoNotOptimize(plotY);
   }
+  if (last != nullptr) {
+    *last = x;
+  }
   return inside;
+}
+
+template <typename Number> SoftReal AsSoft(Number value) {
+  return SoftReal(static_cast<long double>(value));
+}
+
+PatternOf<SoftReal> SoftPattern(const Pattern &p) {
+  return {AsSoft(p.amplitude),
+          AsSoft(p.frequency),
+          AsSoft(p.damping),
+          AsSoft(p.turnSin),
+          AsSoft(p.turnCos),
+          AsSoft(p.x),
+          AsSoft(p.y),
+          p.red,
+          p.green,
+          p.blue};
+}
+
+// Both types must follow the very same orbit, or the comparison would be
+// of two different computations.
+bool SoftFollowsTheSameOrbit() {
+  Real native = 0;
+  SoftReal soft;
+  FloorSteps(Saved, ChunkSteps, &native);
+  FloorSteps(SavedSoft, ChunkSteps, &soft);
+  return RealText(native) == RealText(soft);
 }
 
 Pattern TakePattern() {
@@ -95,6 +137,7 @@ void BindRenderer() {
     Renderer.SaverMode = "S";
     StartSaver(window, 640, 480);
     Saved = TakePattern();
+    SavedSoft = SoftPattern(Saved);
     if (FloorSteps(Saved, ChunkSteps)) {
       return;
     }
@@ -122,6 +165,13 @@ void BM_Floor(benchmark::State &state) {
   PerStepCounter(state);
 }
 
+void BM_SoftFloor(benchmark::State &state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FloorSteps(SavedSoft, ChunkSteps));
+  }
+  PerStepCounter(state);
+}
+
 void BM_PlotNextPoint(benchmark::State &state) {
   for (auto _ : state) {
     PlotSteps(ChunkSteps);
@@ -133,6 +183,7 @@ void BM_PlotNextPoint(benchmark::State &state) {
 // spread; the figure below is taken another way.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 BENCHMARK(BM_PlotNextPoint)->Unit(benchmark::kMicrosecond)->Repetitions(9);
+BENCHMARK(BM_SoftFloor)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 // Steps per side of one pair: a few milliseconds, shorter than the spells
 // in which this machine runs markedly faster or slower.
@@ -156,35 +207,58 @@ double StepSeconds() {
   return SecondsOf([] { PlotSteps(PairSteps); });
 }
 
+double SoftFloorSeconds() {
+  return SecondsOf(
+      [] { benchmark::DoNotOptimize(FloorSteps(SavedSoft, PairSteps)); });
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-// The figure: the median of the two sides' ratio over many short pairs run
-// back to back, in alternating order. A ratio of separate fastest runs, on
-// a machine that others share, may pair a fast spell of one side with a
-// slow spell of the other and stray by a fifth either way.
-void PrintPairedRatio() {
-  std::vector<double> floors, steps, ratios;
+// The median ratio of `first` to `second` over many short pairs run back
+// to back, in alternating order, and each side's median seconds. A ratio of
+// separate fastest runs, on a machine that others share, may pair a fast
+// spell of one side with a slow spell of the other and stray by a fifth
+// either way.
+struct PairedRatio {
+  double first, second, ratio;
+};
+
+template <typename First, typename Second>
+PairedRatio MeasurePairs(First first, Second second) {
+  std::vector<double> firsts, seconds, ratios;
   for (int pair = 0; pair < Pairs; ++pair) {
-    double floor = 0;
-    double step = 0;
+    double a = 0;
+    double b = 0;
     if (pair % 2 == 0) {
-      floor = FloorSeconds();
-      step = StepSeconds();
+      a = first();
+      b = second();
     } else {
-      step = StepSeconds();
-      floor = FloorSeconds();
+      b = second();
+      a = first();
     }
-    floors.push_back(floor);
-    steps.push_back(step);
-    ratios.push_back(step / floor);
+    firsts.push_back(a);
+    seconds.push_back(b);
+    ratios.push_back(a / b);
   }
+  return {Median(firsts), Median(seconds), Median(ratios)};
+}
+
+// The figures: the renderer's step against the floor, and the software
+// type's floor against the native floor.
+void PrintPairedRatios() {
+  const PairedRatio step = MeasurePairs(StepSeconds, FloorSeconds);
   std::printf("PlotNextPoint %.2f ns/step, floor %.2f ns/step (medians of "
               "%d pairs), ratio %.3f (goal <= 1.10)\n",
-              Median(steps) * 1e9 / PairSteps, Median(floors) * 1e9 / PairSteps,
-              Pairs, Median(ratios));
+              step.first * 1e9 / PairSteps, step.second * 1e9 / PairSteps,
+              Pairs, step.ratio);
+  const PairedRatio soft = MeasurePairs(SoftFloorSeconds, FloorSeconds);
+  std::printf("software-real floor %.2f ns/step, native floor %.2f ns/step "
+              "(medians of %d pairs), ratio %.3f (goal <= 4)\n",
+              soft.first * 1e9 / PairSteps, soft.second * 1e9 / PairSteps,
+              Pairs, soft.ratio);
 }
 
 } // namespace
@@ -201,8 +275,12 @@ int main(int argc, char **argv) {
     return 1;
   }
   BindRenderer();
+  if (!SoftFollowsTheSameOrbit()) {
+    std::fprintf(stderr, "the software real left the native orbit\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintPairedRatio();
+  PrintPairedRatios();
   return 0;
 }

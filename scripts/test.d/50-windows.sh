@@ -5,11 +5,7 @@ cd "$VORLANTIS_ROOT"
 
 # Wine's 32-bit half comes from the i386 architecture, which apt must know
 # before its package lists are read.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  say "adding the i386 architecture for 32-bit Wine"
-  as_root dpkg --add-architecture i386
-  apt_updated=0
-fi
+need_architecture i386 "32-bit Wine"
 need_packages cmake make file g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest \
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick
 

@@ -14,29 +14,45 @@ namespace {
 // the FPU to double precision would quietly change every picture.
 TEST(Real, CarriesSixtyFourSignificandBitsAtRunTime) {
   EXPECT_EQ(std::numeric_limits<Real>::digits, 64);
-  volatile Real one = 1.0L;
-  volatile Real lastBit = 0x1p-63L;
-  const Real sum = one + lastBit;
-  EXPECT_NE(sum, one);
+  volatile int one = 1;
+  const Real sum = static_cast<Real>(one) + ExactReal(1, -63);
+  EXPECT_NE(sum, static_cast<Real>(one));
+}
+
+// Every build reads the decimal constants as the x87 does.
+TEST(Real, ConstantsAreTheirDecimalsRounded) {
+  const struct {
+    Real constant;
+    long double decimal;
+  } cases[] = {{ProjectionScale, 0.15L},
+               {DepthSlope, 0.1L},
+               {AmplitudeBase, 0.3L},
+               {DampingSpan, 0.00025L},
+               {DampingBase, 0.000005L},
+               {KickPhase, 0.5L},
+               {FullTurn, 6.283185307179586477L}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.constant, Real(c.decimal)) << static_cast<double>(c.decimal);
+  }
 }
 
 TEST(Round, HalvesGoToTheEvenNeighbour) {
   const struct {
     Real x;
     std::int64_t rounded;
-  } cases[] = {{2.5L, 2},
-               {3.5L, 4},
-               {-2.5L, -2},
-               {-3.5L, -4},
-               {0.5L, 0},
-               {1.5L, 2},
-               {-0.5L, 0},
-               {2.4999L, 2},
-               {2.5001L, 3},
-               {-2.6L, -3},
+  } cases[] = {{Real(2.5L), 2},
+               {Real(3.5L), 4},
+               {Real(-2.5L), -2},
+               {Real(-3.5L), -4},
+               {Real(0.5L), 0},
+               {Real(1.5L), 2},
+               {Real(-0.5L), 0},
+               {Real(2.4999L), 2},
+               {Real(2.5001L), 3},
+               {Real(-2.6L), -3},
                {0, 0},
-               {4294967296.5L, 4294967296},
-               {-4294967297.5L, -4294967298}};
+               {Real(4294967296.5L), 4294967296},
+               {Real(-4294967297.5L), -4294967298}};
   for (const auto &c : cases) {
     EXPECT_EQ(Round(c.x), c.rounded) << static_cast<double>(c.x);
   }
@@ -45,31 +61,44 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
 // The kick's sine agrees with the library's to the last place or one unit
 // beyond it, on both sides of every quarter turn and far out.
 TEST(Sine, AgreesWithTheLibraryWithinAUnitInTheLastPlace) {
-  const Real quarter = 1.5707963267948966192L;
-  std::vector<Real> arguments = {0.0L,    0.5L,     -0.5L,       1e-30L,
-                                 4000.0L, -4000.0L, 123456.789L, 0x1p29L};
+  const Real quarter = Real(1.5707963267948966192L);
+  std::vector<Real> arguments = {
+      0,    Real(0.5L), Real(-0.5L),       Real(1e-30L),
+      4000, -4000,      Real(123456.789L), ExactReal(1, 29)};
   for (int turns = -12; turns <= 12; ++turns) {
-    for (const Real offset : {-1e-3L, -1e-12L, 0.0L, 1e-12L, 1e-3L, 0.7L}) {
-      arguments.push_back(turns * quarter + offset);
+    for (const long double offset :
+         {-1e-3L, -1e-12L, 0.0L, 1e-12L, 1e-3L, 0.7L}) {
+      arguments.push_back(turns * quarter + Real(offset));
     }
   }
   SeedRandom(42);
   for (int i = 0; i < 20000; ++i) {
-    arguments.push_back((Random() - 0.5L) * 4000.0L);
+    arguments.push_back((Random() - KickPhase) * 4000);
   }
   for (const Real x : arguments) {
-    const Real expected = std::sin(x);
-    const Real unit = std::fabs(std::nextafter(expected, 2.0L) - expected);
-    EXPECT_LE(std::fabs(Sine(x) - expected), unit) << static_cast<double>(x);
+    // The library's sine in the processor's own long double, rounded once.
+    const long double library = std::sin(static_cast<long double>(x));
+    const Real expected = Real(library);
+    const Real unit =
+        library == 0 ? Real(0) : ExactReal(1, std::ilogb(library) - 63);
+    EXPECT_LE(Abs(Sine(x) - expected), unit) << static_cast<double>(x);
   }
 }
 
-TEST(Sine, LeavesHugeAndNonNumbersToTheLibrary) {
-  for (const Real x : {0x1p40L, -0x1p62L, 1e300L}) {
-    EXPECT_EQ(Sine(x), std::sin(x));
+// No orbit comes near these; they still give the same bits in every build.
+TEST(Sine, TakesWholeTurnsOffHugeArgumentsAndKeepsNaNs) {
+  for (const Real x : {ExactReal(1, 40), -ExactReal(1, 62), Real(1e300L),
+                       std::numeric_limits<Real>::max()}) {
+    EXPECT_EQ(Sine(x), Sine(RemainderOf(x, FullTurn)))
+        << static_cast<double>(x);
+    EXPECT_LE(Abs(Sine(x)), 1) << static_cast<double>(x);
   }
-  EXPECT_TRUE(std::isnan(Sine(std::nanl(""))));
-  EXPECT_TRUE(std::isnan(Sine(HUGE_VALL)));
+  const Real infinity = std::numeric_limits<Real>::infinity();
+  for (const Real x :
+       {std::numeric_limits<Real>::quiet_NaN(), infinity, -infinity}) {
+    const Real sine = Sine(x);
+    EXPECT_NE(sine, sine) << static_cast<double>(x);
+  }
 }
 
 TEST(SymmetryFor, Thresholds) {
@@ -77,11 +106,11 @@ TEST(SymmetryFor, Thresholds) {
     Real u;
     int symmetry;
   } cases[] = {{0, 3},
-               {0.25L - 0x1p-60L, 3},
-               {0.25L, 4},
-               {0.5L, 4},
-               {0.75L, 4},
-               {0.75L + 0x1p-60L, 5},
+               {ExactReal(1, -2) - ExactReal(1, -60), 3},
+               {ExactReal(1, -2), 4},
+               {ExactReal(1, -1), 4},
+               {ExactReal(3, -2), 4},
+               {ExactReal(3, -2) + ExactReal(1, -60), 5},
                {UnitFromBits(~std::uint64_t{0}), 5}};
   for (const auto &c : cases) {
     EXPECT_EQ(SymmetryFor(c.u), c.symmetry) << static_cast<double>(c.u);
@@ -107,19 +136,22 @@ TEST(PackColor, RedLowBlueHigh) {
 }
 
 TEST(Random, UnitRealKeepsAll64Bits) {
-  EXPECT_EQ(UnitFromBits(0), 0.0L);
-  EXPECT_EQ(UnitFromBits(1), 0x1p-64L);
-  EXPECT_LT(UnitFromBits(~std::uint64_t{0}), 1.0L);
-  EXPECT_EQ(UnitFromBits(~std::uint64_t{0}), 1.0L - 0x1p-64L);
+  EXPECT_EQ(UnitFromBits(0), 0);
+  EXPECT_EQ(UnitFromBits(1), ExactReal(1, -64));
+  EXPECT_LT(UnitFromBits(~std::uint64_t{0}), 1);
+  EXPECT_EQ(UnitFromBits(~std::uint64_t{0}), 1 - ExactReal(1, -64));
   SeedRandom(42);
   std::uint64_t anyOne = 0;
   std::uint64_t allOnes = ~std::uint64_t{0};
   for (int draw = 0; draw < 2000; ++draw) {
     const Real u = Random();
-    ASSERT_GE(u, 0.0L);
-    ASSERT_LT(u, 1.0L);
-    // Scaling back is exact, so every bit of the draw shows.
-    const std::uint64_t bits = static_cast<std::uint64_t>(u * 0x1p64L);
+    ASSERT_GE(u, 0);
+    ASSERT_LT(u, 1);
+    // Scaling back is exact, so every bit of the draw shows; the shift by
+    // 2^63 keeps it in the signed range of the rounding.
+    const std::uint64_t bits = static_cast<std::uint64_t>(Round(
+                                   u * ExactReal(1, 64) - ExactReal(1, 63))) +
+                               (std::uint64_t{1} << 63);
     anyOne |= bits;
     allOnes &= bits;
   }
@@ -148,7 +180,9 @@ TEST(Random, UnitRealsAreUniform) {
   SeedRandom(8);
   int buckets[10] = {0};
   for (int draw = 0; draw < 100000; ++draw) {
-    ++buckets[static_cast<int>(Random() * 10)];
+    const Real scaled = Random() * 10;
+    const std::int64_t nearest = Round(scaled);
+    ++buckets[static_cast<Real>(nearest) > scaled ? nearest - 1 : nearest];
   }
   for (int count : buckets) {
     EXPECT_NEAR(count, 10000, 500);

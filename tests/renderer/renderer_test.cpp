@@ -114,7 +114,7 @@ TEST_F(RendererTest, UnreadablePreviewSizeGivesAnEmptyArea) {
   FreezeMap(0, 10);
   PlotNextPoint();
   EXPECT_EQ(Renderer.SphereLimit, 0);
-  EXPECT_EQ(Renderer.Depth, 60.0L - 0.1L * 10);
+  EXPECT_EQ(Renderer.Depth, 60 - DepthSlope * 10);
   EXPECT_EQ(Renderer.PointCount, 0);
   EXPECT_EQ(recording::CountOf("PatBlt"), 2U);
 }
@@ -265,15 +265,15 @@ TEST_F(RendererTest, DrawsInTheDocumentedOrder) {
   EXPECT_EQ(Renderer.Green, green);
   EXPECT_EQ(Renderer.Blue, blue);
   EXPECT_EQ(Renderer.PenColor, PackColor(red, green, blue));
-  EXPECT_EQ(Renderer.Amplitude, 4.0L * Random() + 0.3L);
-  EXPECT_EQ(Renderer.Frequency, 4.0L * Random() + 1.0L);
-  EXPECT_EQ(Renderer.Damping, 0.00025L * Random() + 0.000005L);
-  EXPECT_EQ(Renderer.PosX, 20.0L * Random());
-  EXPECT_EQ(Renderer.PosY, 20.0L * Random());
+  EXPECT_EQ(Renderer.Amplitude, 4 * Random() + AmplitudeBase);
+  EXPECT_EQ(Renderer.Frequency, 4 * Random() + 1);
+  EXPECT_EQ(Renderer.Damping, DampingSpan * Random() + DampingBase);
+  EXPECT_EQ(Renderer.PosX, 20 * Random());
+  EXPECT_EQ(Renderer.PosY, 20 * Random());
   const int symmetry = SymmetryFor(Random());
   EXPECT_EQ(Renderer.Symmetry, symmetry);
-  EXPECT_EQ(Renderer.TurnSin, std::sin(FullTurn / symmetry));
-  EXPECT_EQ(Renderer.TurnCos, std::cos(FullTurn / symmetry));
+  EXPECT_EQ(Renderer.TurnSin, TurnFor(symmetry).sin);
+  EXPECT_EQ(Renderer.TurnCos, TurnFor(symmetry).cos);
   // The first step drifts at once, before it plots: with the generator
   // back where the pattern left it, its next three draws are the drifts.
   const std::int8_t redDrift = static_cast<std::int8_t>(Random(10) - 5);
@@ -336,12 +336,12 @@ TEST_F(RendererTest, PatternParametersStayInTheirRanges) {
     }
     ASSERT_EQ(Renderer.PenColor,
               PackColor(Renderer.Red, Renderer.Green, Renderer.Blue));
-    ASSERT_GE(Renderer.Amplitude, 0.3L);
-    ASSERT_LT(Renderer.Amplitude, 4.3L);
-    ASSERT_GE(Renderer.Frequency, 1.0L);
-    ASSERT_LT(Renderer.Frequency, 5.0L);
-    ASSERT_GE(Renderer.Damping, 0.000005L);
-    ASSERT_LT(Renderer.Damping, 0.000255L);
+    ASSERT_GE(Renderer.Amplitude, Real(0.3L));
+    ASSERT_LT(Renderer.Amplitude, Real(4.3L));
+    ASSERT_GE(Renderer.Frequency, 1);
+    ASSERT_LT(Renderer.Frequency, 5);
+    ASSERT_GE(Renderer.Damping, Real(0.000005L));
+    ASSERT_LT(Renderer.Damping, Real(0.000255L));
     ASSERT_GE(Renderer.PosX, 0);
     ASSERT_LT(Renderer.PosX, 20);
     ASSERT_GE(Renderer.PosY, 0);
@@ -362,13 +362,14 @@ TEST_F(RendererTest, QuarterTurn) {
   while (Renderer.Symmetry != 4) {
     NewPattern();
   }
-  EXPECT_EQ(Renderer.TurnSin, 1.0L);
-  EXPECT_LT(std::fabs(Renderer.TurnCos), 1e-18L);
+  EXPECT_EQ(Renderer.TurnSin, 1);
+  EXPECT_LT(Abs(Renderer.TurnCos), Real(1e-18L));
   Renderer.PointCount = 1;
   const Real x = Renderer.PosX;
   const Real y = Renderer.PosY;
-  const Real kick = Renderer.Amplitude * Sine(Renderer.Frequency * x + 0.5L) -
-                    Renderer.Damping * x;
+  const Real kick =
+      Renderer.Amplitude * Sine(Renderer.Frequency * x + KickPhase) -
+      Renderer.Damping * x;
   PlotNextPoint();
   EXPECT_EQ(Renderer.Kick, kick);
   EXPECT_NEAR(static_cast<double>(Renderer.NextX),
@@ -391,14 +392,14 @@ class SphereLimitEdge : public RendererTest,
 TEST_P(SphereLimitEdge, DepthOnEitherSide) {
   const SphereCase &c = GetParam();
   StartFullScreen(10, 10);
-  const Real x = std::sqrt(c.radiusSquared - c.nextY * c.nextY);
+  const Real x = SquareRoot(c.radiusSquared - c.nextY * c.nextY);
   ASSERT_EQ(x * x + c.nextY * c.nextY, c.radiusSquared);
   FreezeMap(x, c.nextY);
   PlotNextPoint();
   EXPECT_EQ(Renderer.SphereLimit, 600);
   EXPECT_EQ(Renderer.NextX, x);
   EXPECT_EQ(Renderer.Depth, c.depth);
-  const Real scale = Renderer.Zoom * 0.15L;
+  const Real scale = Renderer.Zoom * ProjectionScale;
   EXPECT_EQ(Renderer.PlotY,
             Round((c.depth - x) / 2 * scale) + Renderer.CenterY);
 }
@@ -407,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
     AtAndBelow, SphereLimitEdge,
     ::testing::Values(SphereCase{599, 0, -1}, SphereCase{599, 4, -1},
                       SphereCase{600, 0, 60},
-                      SphereCase{600, 4, 60.0L - 0.1L * 4}));
+                      SphereCase{600, 4, 60 - DepthSlope * 4}));
 
 struct BoundsCase {
   Real x, y;
@@ -457,7 +458,7 @@ class PixelRounding : public RendererTest,
 TEST_P(PixelRounding, HalvesGoToEven) {
   const HalfCase &c = GetParam();
   StartFullScreen(640, 480);
-  const Real scale = Renderer.Zoom * 0.15L;
+  const Real scale = Renderer.Zoom * ProjectionScale;
   const Real y = c.product / scale;
   ASSERT_EQ(y * scale, c.product);
   FreezeMap(-300, y);
@@ -466,8 +467,9 @@ TEST_P(PixelRounding, HalvesGoToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Halves, PixelRounding,
-                         ::testing::Values(HalfCase{2.5L, 2}, HalfCase{3.5L, 4},
-                                           HalfCase{-2.5L, -2}));
+                         ::testing::Values(HalfCase{Real(2.5L), 2},
+                                           HalfCase{Real(3.5L), 4},
+                                           HalfCase{Real(-2.5L), -2}));
 
 // A pattern whose orbit stays on a small circle never leaves the area, so
 // it runs its full length; a sentinel drift value shows which calls drifted.
@@ -476,8 +478,8 @@ TEST_F(RendererTest, FullPatternDriftsAndEndsOnSchedule) {
   recording::SetLogging(false);
   FreezeMap(3, 4);
   Renderer.PointCount = 0;
-  Renderer.TurnSin = std::sin(FullTurn / 5);
-  Renderer.TurnCos = std::cos(FullTurn / 5);
+  Renderer.TurnSin = TurnFor(5).sin;
+  Renderer.TurnCos = TurnFor(5).cos;
   std::vector<std::int32_t> driftCounts;
   for (int call = 1; call <= PointsPerPattern; ++call) {
     const std::int32_t count = Renderer.PointCount;

@@ -13,12 +13,16 @@
 
 namespace {
 
+// The x87's long double holds every Real exactly, whichever type Real is.
+long double Extended(Real x) { return static_cast<long double>(x); }
+
+__float128 Quad(Real x) { return static_cast<__float128>(Extended(x)); }
+
 // Distance from the exact value in units of the last place of the exact
 // value's own binade.
 double UnitsOff(Real value, __float128 exact) {
   const __float128 unit = scalbnq(1, ilogbq(exact) - 63);
-  return static_cast<double>(fabsq(static_cast<__float128>(value) - exact) /
-                             unit);
+  return static_cast<double>(fabsq(Quad(value) - exact) / unit);
 }
 
 struct Accuracy {
@@ -30,9 +34,9 @@ Accuracy Measure(Real (*sine)(Real), const std::vector<Real> &arguments) {
   Accuracy accuracy;
   long correct = 0;
   for (const Real x : arguments) {
-    const __float128 exact = sinq(static_cast<__float128>(x));
+    const __float128 exact = sinq(Quad(x));
     const Real value = sine(x);
-    correct += value == static_cast<Real>(exact) ? 1 : 0;
+    correct += Extended(value) == static_cast<long double>(exact) ? 1 : 0;
     accuracy.worstUnits = std::max(accuracy.worstUnits, UnitsOff(value, exact));
   }
   accuracy.correctShare =
@@ -40,7 +44,7 @@ Accuracy Measure(Real (*sine)(Real), const std::vector<Real> &arguments) {
   return accuracy;
 }
 
-Real LibrarySine(Real x) { return std::sin(x); }
+Real LibrarySine(Real x) { return Real(std::sin(Extended(x))); }
 
 std::vector<Real> Uniform(Real low, Real high, int count) {
   SeedRandom(20261220);
@@ -54,7 +58,7 @@ std::vector<Real> Uniform(Real low, Real high, int count) {
 TEST(Sine, CorrectlyRoundedAtLeastAsOftenAsTheLibrary) {
   const struct {
     Real low, high;
-  } ranges[] = {{10, 100000}, {-100000, -10}, {-10, 10}, {1e5L, 1e9L}};
+  } ranges[] = {{10, 100000}, {-100000, -10}, {-10, 10}, {100000, 1000000000}};
   for (const auto &range : ranges) {
     const std::vector<Real> arguments = Uniform(range.low, range.high, 100000);
     const Accuracy ours = Measure(Sine, arguments);
@@ -77,20 +81,20 @@ TEST(Sine, WithinAUnitNextToEveryQuarterTurnMultiple) {
   std::vector<Real> arguments;
   const __float128 quarter = acosq(0);
   for (long turns = 1; turns < 1L << 22; turns = turns * 3 + 1) {
-    const Real nearest = static_cast<Real>(turns * quarter);
+    const Real nearest = Real(static_cast<long double>(turns * quarter));
     Real x = nearest;
     for (int step = 0; step < 8; ++step) {
       arguments.push_back(x);
       arguments.push_back(-x);
-      x = std::nextafter(x, 2 * nearest);
+      x = Real(std::nextafter(Extended(x), Extended(2 * nearest)));
     }
-    for (const Real offset : {1e-9L, 1e-3L, 0.78L}) {
+    for (const Real offset : {Real(1e-9L), Real(1e-3L), Real(0.78L)}) {
       arguments.push_back(nearest + offset);
       arguments.push_back(nearest - offset);
     }
   }
   for (const Real x : arguments) {
-    const __float128 exact = sinq(static_cast<__float128>(x));
+    const __float128 exact = sinq(Quad(x));
     EXPECT_LT(UnitsOff(Sine(x), exact), 1.0) << static_cast<double>(x);
   }
 }

@@ -20,7 +20,10 @@
 
 namespace {
 
-std::string TracePath() { return VORLANTIS_TRACE_PATH; }
+// The command that runs the tool: under an emulator where it is cross-built.
+std::string TracePath() {
+  return std::string(VORLANTIS_TRACE_RUNNER) + VORLANTIS_TRACE_PATH;
+}
 
 struct TraceRun {
   std::vector<std::string> lines;
@@ -54,7 +57,7 @@ const char *After(const std::string &line, const char *key) {
 }
 
 Real RealField(const std::string &line, const char *key) {
-  return std::strtold(After(line, key), nullptr);
+  return Real(std::strtold(After(line, key), nullptr));
 }
 
 long IntField(const std::string &line, const char *key) {
@@ -95,8 +98,8 @@ Model FromPattern(const std::string &line) {
   model.damping = RealField(line, "damping=");
   const long symmetry = IntField(line, " symmetry=");
   EXPECT_TRUE(symmetry >= 3 && symmetry <= 5) << line;
-  model.turnSin = std::sin(FullTurn / static_cast<Real>(symmetry));
-  model.turnCos = std::cos(FullTurn / static_cast<Real>(symmetry));
+  model.turnSin = TurnFor(static_cast<int>(symmetry)).sin;
+  model.turnCos = TurnFor(static_cast<int>(symmetry)).cos;
   model.x = RealField(line, " x=");
   model.y = RealField(line, " y=");
   model.pen = ColorField(line, "color=0x");
@@ -115,20 +118,20 @@ struct Step {
 
 Step Advance(const Model &m, const Area &area) {
   const Real kick =
-      m.amplitude * Sine(m.frequency * m.x + 0.5L) - m.damping * m.x;
+      m.amplitude * Sine(m.frequency * m.x + KickPhase) - m.damping * m.x;
   Step step = {0, 0, 0, 0, false};
   step.nextX = m.x * m.turnCos - (m.y + kick) * m.turnSin;
   step.nextY = m.x * m.turnSin + (m.y + kick) * m.turnCos;
   const Real limit = static_cast<Real>(60 * area.width);
   const Real r2 = step.nextX * step.nextX + step.nextY * step.nextY;
   const Real depth =
-      r2 < limit ? -std::sqrt(limit - r2) : 60.0L - 0.1L * step.nextY;
-  const Real scale = area.zoom * 0.15L;
-  step.plotX = static_cast<std::int32_t>(std::llrint(step.nextY * scale)) +
-               area.width / 2;
-  step.plotY = static_cast<std::int32_t>(
-                   std::llrint(((depth - step.nextX) / 2.0L) * scale)) +
-               area.height / 2;
+      r2 < limit ? -SquareRoot(limit - r2) : 60 - DepthSlope * step.nextY;
+  const Real scale = area.zoom * ProjectionScale;
+  step.plotX =
+      static_cast<std::int32_t>(Round(step.nextY * scale)) + area.width / 2;
+  step.plotY =
+      static_cast<std::int32_t>(Round(((depth - step.nextX) / 2) * scale)) +
+      area.height / 2;
   step.leaves = step.plotX > 2 * area.width || step.plotY > 2 * area.height;
   return step;
 }

@@ -9,6 +9,7 @@
 
 #include "options.h"
 #include "png_picture.h"
+#include "real_text.h"
 #include "recording.h"
 #include "renderer.h"
 #include "webp_animation.h"
@@ -28,10 +29,12 @@ bool StartsWith(const std::string &line, const char *word) {
 }
 
 void PrintPattern() {
-  std::printf("pattern amplitude=%La frequency=%La damping=%La symmetry=%d "
-              "x=%La y=%La color=0x%06" PRIX32 "\n",
-              Renderer.Amplitude, Renderer.Frequency, Renderer.Damping,
-              Renderer.Symmetry, Renderer.PosX, Renderer.PosY,
+  std::printf("pattern amplitude=%s frequency=%s damping=%s symmetry=%d "
+              "x=%s y=%s color=0x%06" PRIX32 "\n",
+              RealText(Renderer.Amplitude).c_str(),
+              RealText(Renderer.Frequency).c_str(),
+              RealText(Renderer.Damping).c_str(), Renderer.Symmetry,
+              RealText(Renderer.PosX).c_str(), RealText(Renderer.PosY).c_str(),
               static_cast<std::uint32_t>(Renderer.PenColor));
 }
 
@@ -55,8 +58,8 @@ void PrintCall(const std::string &line, void *context) {
 }
 
 void PrintState() {
-  std::printf("state count=%" PRId32 " x=%La y=%La\n", Renderer.PointCount,
-              Renderer.PosX, Renderer.PosY);
+  std::printf("state count=%" PRId32 " x=%s y=%s\n", Renderer.PointCount,
+              RealText(Renderer.PosX).c_str(), RealText(Renderer.PosY).c_str());
 }
 
 // A full-screen run draws into a stand-in for the saver window covering the

@@ -1,0 +1,673 @@
+// The 80-bit extended real computed with integers only: a 64-bit significand
+// with its integer bit, a 15-bit exponent, subnormals, signed zeros,
+// infinities and NaNs as the x87 makes them, and every operation rounded to
+// nearest with ties to even, as the x87 rounds at 64-bit precision. Every
+// processor computes it alike, so a pattern comes out the same everywhere.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace soft_real {
+
+__extension__ typedef unsigned __int128 Wide;
+__extension__ typedef __int128 SignedWide;
+
+constexpr int Bias = 16383;
+constexpr int TopExponent = 0x7FFF;
+constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
+constexpr std::uint64_t Half = IntegerBit;
+
+// A finite non-zero value as significand * 2^(exponent - Bias - 63), with
+// the significand's top bit set; subnormals get exponents below 1.
+struct Unpacked {
+  bool negative;
+  std::int32_t exponent;
+  std::uint64_t significand;
+};
+
+constexpr int LeadingZeros(std::uint64_t bits) { return __builtin_clzll(bits); }
+
+constexpr int LeadingZeros(Wide bits) {
+  const std::uint64_t high = static_cast<std::uint64_t>(bits >> 64);
+  return high != 0 ? LeadingZeros(high)
+                   : 64 + LeadingZeros(static_cast<std::uint64_t>(bits));
+}
+
+// `bits` shifted right with every bit that falls off kept in the lowest one,
+// so that rounding still sees that the value was not exact.
+constexpr Wide ShiftRightSticky(Wide bits, int shift) {
+  if (shift <= 0) {
+    return bits;
+  }
+  if (shift >= 128) {
+    return bits != 0 ? 1 : 0;
+  }
+  return (bits >> shift) | ((bits << (128 - shift)) != 0 ? 1 : 0);
+}
+
+} // namespace soft_real
+
+class SoftReal {
+public:
+  constexpr SoftReal() : significand(0), head(0) {}
+  constexpr SoftReal(int value) : SoftReal(FromInteger(value)) {}
+  constexpr SoftReal(long value) : SoftReal(FromInteger(value)) {}
+  constexpr SoftReal(long long value) : SoftReal(FromInteger(value)) {}
+  constexpr SoftReal(unsigned value) : SoftReal(FromMagnitude(false, value)) {}
+  constexpr SoftReal(unsigned long value)
+      : SoftReal(FromMagnitude(false, value)) {}
+  constexpr SoftReal(unsigned long long value)
+      : SoftReal(FromMagnitude(false, value)) {}
+  // From the host's floating types, rounded once to nearest-even; for tests
+  // and tools, as a literal's value depends on the processor's format.
+  explicit SoftReal(double value) : SoftReal(FromFloating(value)) {}
+  explicit SoftReal(long double value) : SoftReal(FromFloating(value)) {}
+
+  // To the host's floating types, exact where they are wide enough.
+  explicit operator long double() const { return ToFloating<long double>(); }
+  explicit operator double() const {
+    return static_cast<double>(ToFloating<long double>());
+  }
+
+  // The value with the given sign, exponent field and significand, the
+  // x87's layout of the 80 bits.
+  static constexpr SoftReal FromBits(std::uint16_t head,
+                                     std::uint64_t significand) {
+    return SoftReal(head, significand);
+  }
+  // significand * 2^exponent, exact while it lies in the normal range.
+  static constexpr SoftReal Scaled(std::uint64_t significand, int exponent) {
+    if (significand == 0) {
+      return SoftReal();
+    }
+    const int shift = soft_real::LeadingZeros(significand);
+    return RoundAndPack(false, exponent + soft_real::Bias + 63 - shift,
+                        significand << shift, 0);
+  }
+
+  constexpr std::uint16_t Head() const { return head; }
+  constexpr std::uint64_t Significand() const { return significand; }
+
+  constexpr SoftReal operator-() const {
+    return SoftReal(static_cast<std::uint16_t>(head ^ 0x8000), significand);
+  }
+  constexpr SoftReal operator+() const { return *this; }
+
+  friend constexpr SoftReal operator+(SoftReal a, SoftReal b) {
+    return QuickSum(a, b, false);
+  }
+  friend constexpr SoftReal operator-(SoftReal a, SoftReal b) {
+    return QuickSum(a, b, true);
+  }
+  friend constexpr SoftReal operator*(SoftReal a, SoftReal b) {
+    return QuickProduct(a, b);
+  }
+  friend constexpr SoftReal operator/(SoftReal a, SoftReal b) {
+    return Quotient(a, b);
+  }
+  constexpr SoftReal &operator+=(SoftReal b) { return *this = *this + b; }
+  constexpr SoftReal &operator-=(SoftReal b) { return *this = *this - b; }
+  constexpr SoftReal &operator*=(SoftReal b) { return *this = *this * b; }
+  constexpr SoftReal &operator/=(SoftReal b) { return *this = *this / b; }
+
+  friend constexpr bool operator==(SoftReal a, SoftReal b) {
+    return !a.IsNaN() && !b.IsNaN() &&
+           ((a.IsZero() && b.IsZero()) ||
+            (a.head == b.head && a.significand == b.significand));
+  }
+  friend constexpr bool operator!=(SoftReal a, SoftReal b) { return !(a == b); }
+  friend constexpr bool operator<(SoftReal a, SoftReal b) { return Less(a, b); }
+  friend constexpr bool operator>(SoftReal a, SoftReal b) { return Less(b, a); }
+  friend constexpr bool operator<=(SoftReal a, SoftReal b) {
+    return Less(a, b) || a == b;
+  }
+  friend constexpr bool operator>=(SoftReal a, SoftReal b) {
+    return Less(b, a) || a == b;
+  }
+
+  constexpr bool IsNaN() const {
+    return Exponent() == soft_real::TopExponent &&
+           (significand & ~soft_real::IntegerBit) != 0;
+  }
+  constexpr bool IsInfinite() const {
+    return Exponent() == soft_real::TopExponent &&
+           significand == soft_real::IntegerBit;
+  }
+  constexpr bool IsZero() const { return Exponent() == 0 && significand == 0; }
+  constexpr bool IsNegative() const { return (head & 0x8000) != 0; }
+
+  // What an invalid operation gives: the x87's negative quiet NaN.
+  static constexpr SoftReal DefaultNaN() {
+    return SoftReal(0xFFFF, soft_real::IntegerBit | soft_real::QuietBit);
+  }
+  static constexpr SoftReal Infinity(bool negative) {
+    return SoftReal(negative ? 0xFFFF : 0x7FFF, soft_real::IntegerBit);
+  }
+  static constexpr SoftReal Zero(bool negative) {
+    return SoftReal(negative ? 0x8000 : 0, 0);
+  }
+
+  // Nearest integer, halves to even; the x87's integer indefinite,
+  // INT64_MIN, for NaNs and anything out of range.
+  constexpr std::int64_t Nearest() const;
+  // The magnitude, sign bit cleared.
+  constexpr SoftReal Magnitude() const {
+    return SoftReal(static_cast<std::uint16_t>(head & 0x7FFF), significand);
+  }
+  // The correctly rounded square root.
+  SoftReal SquareRoot() const;
+  // *this less the whole multiple of `divisor` towards zero: exact, with
+  // this value's sign.
+  constexpr SoftReal Remainder(SoftReal divisor) const;
+
+private:
+  constexpr SoftReal(std::uint16_t newHead, std::uint64_t newSignificand)
+      : significand(newSignificand), head(newHead) {}
+
+  constexpr int Exponent() const { return head & 0x7FFF; }
+
+  constexpr soft_real::Unpacked Unpack() const {
+    const bool negative = IsNegative();
+    if (Exponent() != 0) {
+      return {negative, Exponent(), significand};
+    }
+    const int shift = soft_real::LeadingZeros(significand);
+    return {negative, 1 - shift, significand << shift};
+  }
+
+  static constexpr SoftReal FromMagnitude(bool negative, std::uint64_t value) {
+    if (value == 0) {
+      return SoftReal();
+    }
+    const int shift = soft_real::LeadingZeros(value);
+    return SoftReal(static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+                                               (soft_real::Bias + 63 - shift)),
+                    value << shift);
+  }
+
+  static constexpr SoftReal FromInteger(long long value) {
+    const std::uint64_t magnitude = value < 0
+                                        ? 0 - static_cast<std::uint64_t>(value)
+                                        : static_cast<std::uint64_t>(value);
+    return FromMagnitude(value < 0, magnitude);
+  }
+
+  // Rounds high:low, high's top bit set, to 64 bits at the given exponent:
+  // below exponent 1 the value is first shifted to the subnormal grid.
+  static constexpr SoftReal RoundAndPack(bool negative, std::int32_t exponent,
+                                         std::uint64_t high,
+                                         std::uint64_t low) {
+    if (exponent <= 0) {
+      const soft_real::Wide shifted = soft_real::ShiftRightSticky(
+          (static_cast<soft_real::Wide>(high) << 64) | low, 1 - exponent);
+      high = static_cast<std::uint64_t>(shifted >> 64);
+      low = static_cast<std::uint64_t>(shifted);
+      exponent = 0;
+    }
+    if (low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0)) {
+      ++high;
+      if (high == 0) {
+        high = soft_real::IntegerBit;
+        ++exponent;
+      } else if (exponent == 0 && high == soft_real::IntegerBit) {
+        exponent = 1;
+      }
+    }
+    if (exponent >= soft_real::TopExponent) {
+      return Infinity(negative);
+    }
+    return SoftReal(
+        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
+  }
+
+  // A Wide with its top bit set, worth wide * 2^(exponent - Bias - 127).
+  static constexpr SoftReal RoundWide(bool negative, std::int32_t exponent,
+                                      soft_real::Wide wide) {
+    return RoundAndPack(negative, exponent,
+                        static_cast<std::uint64_t>(wide >> 64),
+                        static_cast<std::uint64_t>(wide));
+  }
+
+  constexpr SoftReal Quieted() const {
+    return SoftReal(head, significand | soft_real::QuietBit);
+  }
+
+  // With a NaN among the operands: the quiet one if only one is quiet, else
+  // the one with the larger significand, made quiet.
+  static constexpr SoftReal NaNOf(SoftReal a, SoftReal b) {
+    if (!a.IsNaN()) {
+      return b.Quieted();
+    }
+    if (!b.IsNaN()) {
+      return a.Quieted();
+    }
+    const bool aQuiet = (a.significand & soft_real::QuietBit) != 0;
+    const bool bQuiet = (b.significand & soft_real::QuietBit) != 0;
+    if (aQuiet != bQuiet) {
+      return aQuiet ? a : b;
+    }
+    if (a.significand != b.significand) {
+      return (a.significand > b.significand ? a : b).Quieted();
+    }
+    return (a.IsNegative() ? b : a).Quieted();
+  }
+
+  static constexpr bool BothNormal(SoftReal a, SoftReal b) {
+    return static_cast<unsigned>(a.Exponent() - 1) < 0x7FFE &&
+           static_cast<unsigned>(b.Exponent() - 1) < 0x7FFE;
+  }
+
+  // Rounds high:low to nearest-even where the exponent is known to be
+  // normal before rounding; a carry may still overflow it.
+  static constexpr SoftReal RoundNormal(std::uint16_t sign,
+                                        std::int32_t exponent,
+                                        std::uint64_t high, std::uint64_t low) {
+    if (exponent >= soft_real::TopExponent) {
+      return Infinity(sign != 0);
+    }
+    const bool up =
+        low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
+    high += up ? 1 : 0;
+    if (high == 0) {
+      high = soft_real::IntegerBit;
+      if (++exponent == soft_real::TopExponent) {
+        return Infinity(sign != 0);
+      }
+    }
+    return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+  }
+
+  // The common case inline, two normal operands less than 64 binades apart
+  // and a normal result, in 64-bit words: the smaller operand's bits all
+  // fit in two words, so the sum is exact before its one rounding. Every
+  // other case goes the whole way.
+  static constexpr SoftReal QuickSum(SoftReal a, SoftReal b, bool subtract) {
+    if (!BothNormal(a, b)) {
+      return Sum(a, b, subtract);
+    }
+    const std::uint16_t bHead =
+        static_cast<std::uint16_t>(b.head ^ (subtract ? 0x8000 : 0));
+    const bool aLarger = a.Exponent() != b.Exponent()
+                             ? a.Exponent() > b.Exponent()
+                             : a.significand >= b.significand;
+    const std::uint16_t largeHead = aLarger ? a.head : bHead;
+    const std::uint16_t smallHead = aLarger ? bHead : a.head;
+    const std::uint64_t large = aLarger ? a.significand : b.significand;
+    const std::uint64_t small = aLarger ? b.significand : a.significand;
+    const int distance = (largeHead & 0x7FFF) - (smallHead & 0x7FFF);
+    if (distance > 63) {
+      return Sum(a, b, subtract);
+    }
+    const std::uint64_t smallHigh = small >> distance;
+    const std::uint64_t smallLow = (small << (63 - distance)) << 1;
+    std::int32_t exponent = largeHead & 0x7FFF;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (((largeHead ^ smallHead) & 0x8000) == 0) {
+      const std::uint64_t sum = large + smallHigh;
+      const bool carry = sum < large;
+      high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
+      low = carry ? (sum << 63) | (smallLow >> 1) | (smallLow & 1) : smallLow;
+      exponent += carry ? 1 : 0;
+    } else {
+      low = 0 - smallLow;
+      high = large - smallHigh - (smallLow != 0 ? 1 : 0);
+      if ((high >> 63) == 0) {
+        if (high == 0) {
+          return Sum(a, b, subtract);
+        }
+        const int shift = soft_real::LeadingZeros(high);
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+        exponent -= shift;
+        if (exponent < 1) {
+          return Sum(a, b, subtract);
+        }
+      }
+    }
+    return RoundNormal(static_cast<std::uint16_t>(largeHead & 0x8000), exponent,
+                       high, low);
+  }
+
+  static constexpr SoftReal QuickProduct(SoftReal a, SoftReal b) {
+    if (!BothNormal(a, b)) {
+      return Product(a, b);
+    }
+    soft_real::Wide product =
+        static_cast<soft_real::Wide>(a.significand) * b.significand;
+    const int shift = (product >> 127) == 0 ? 1 : 0;
+    const std::int32_t exponent =
+        a.Exponent() + b.Exponent() - soft_real::Bias + 1 - shift;
+    if (static_cast<unsigned>(exponent - 1) >= 0x7FFE) {
+      return Product(a, b);
+    }
+    product <<= shift;
+    return RoundNormal(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
+                       exponent, static_cast<std::uint64_t>(product >> 64),
+                       static_cast<std::uint64_t>(product));
+  }
+
+  static constexpr SoftReal Sum(SoftReal a, SoftReal b, bool subtract) {
+    const bool bNegative = b.IsNegative() != subtract;
+    if (a.Exponent() == soft_real::TopExponent ||
+        b.Exponent() == soft_real::TopExponent) {
+      if (a.IsNaN() || b.IsNaN()) {
+        return NaNOf(a, b);
+      }
+      if (a.IsInfinite() && b.IsInfinite()) {
+        return a.IsNegative() == bNegative ? a : DefaultNaN();
+      }
+      return a.IsInfinite() ? a : Infinity(bNegative);
+    }
+    if (b.IsZero()) {
+      return a.IsZero() ? Zero(a.IsNegative() && bNegative) : a;
+    }
+    if (a.IsZero()) {
+      return SoftReal(static_cast<std::uint16_t>((b.head & 0x7FFF) |
+                                                 (bNegative ? 0x8000 : 0)),
+                      b.significand);
+    }
+    soft_real::Unpacked x = a.Unpack();
+    soft_real::Unpacked y = b.Unpack();
+    y.negative = bNegative;
+    if (x.exponent < y.exponent ||
+        (x.exponent == y.exponent && x.significand < y.significand)) {
+      const soft_real::Unpacked larger = y;
+      y = x;
+      x = larger;
+    }
+    // One bit of headroom above the larger operand takes the carry.
+    const soft_real::Wide big = static_cast<soft_real::Wide>(x.significand)
+                                << 63;
+    const soft_real::Wide small = soft_real::ShiftRightSticky(
+        static_cast<soft_real::Wide>(y.significand) << 63,
+        x.exponent - y.exponent);
+    const soft_real::Wide sum =
+        x.negative == y.negative ? big + small : big - small;
+    if (sum == 0) {
+      return SoftReal();
+    }
+    const int shift = soft_real::LeadingZeros(sum);
+    return RoundWide(x.negative, x.exponent + 1 - shift, sum << shift);
+  }
+
+  static constexpr SoftReal Product(SoftReal a, SoftReal b) {
+    const bool negative = a.IsNegative() != b.IsNegative();
+    if (a.IsNaN() || b.IsNaN()) {
+      return NaNOf(a, b);
+    }
+    if (a.IsInfinite() || b.IsInfinite()) {
+      return a.IsZero() || b.IsZero() ? DefaultNaN() : Infinity(negative);
+    }
+    if (a.IsZero() || b.IsZero()) {
+      return Zero(negative);
+    }
+    const soft_real::Unpacked x = a.Unpack();
+    const soft_real::Unpacked y = b.Unpack();
+    soft_real::Wide product =
+        static_cast<soft_real::Wide>(x.significand) * y.significand;
+    std::int32_t exponent = x.exponent + y.exponent - soft_real::Bias + 1;
+    if ((product >> 127) == 0) {
+      product <<= 1;
+      --exponent;
+    }
+    return RoundWide(negative, exponent, product);
+  }
+
+  static constexpr SoftReal Quotient(SoftReal a, SoftReal b) {
+    const bool negative = a.IsNegative() != b.IsNegative();
+    if (a.IsNaN() || b.IsNaN()) {
+      return NaNOf(a, b);
+    }
+    if (a.IsInfinite()) {
+      return b.IsInfinite() ? DefaultNaN() : Infinity(negative);
+    }
+    if (b.IsInfinite()) {
+      return Zero(negative);
+    }
+    if (b.IsZero()) {
+      return a.IsZero() ? DefaultNaN() : Infinity(negative);
+    }
+    if (a.IsZero()) {
+      return Zero(negative);
+    }
+    const soft_real::Unpacked x = a.Unpack();
+    const soft_real::Unpacked y = b.Unpack();
+    const std::int32_t exponent = x.exponent - y.exponent + soft_real::Bias;
+    if (y.significand == soft_real::IntegerBit) {
+      return RoundAndPack(negative, exponent, x.significand, 0);
+    }
+    const soft_real::Wide dividend = static_cast<soft_real::Wide>(x.significand)
+                                     << 64;
+    const soft_real::Wide quotient = dividend / y.significand;
+    const std::uint64_t remainder =
+        static_cast<std::uint64_t>(dividend - quotient * y.significand);
+    if ((quotient >> 64) != 0) {
+      const std::uint64_t low = (static_cast<std::uint64_t>(quotient) << 63) |
+                                (remainder != 0 ? 1 : 0);
+      return RoundAndPack(negative, exponent,
+                          static_cast<std::uint64_t>(quotient >> 1), low);
+    }
+    // One quotient bit short: the remainder against half the divisor says
+    // what the next bit and the rest would be.
+    const std::uint64_t rest = y.significand - remainder;
+    const std::uint64_t low = remainder == 0      ? 0
+                              : remainder > rest  ? soft_real::Half | 1
+                              : remainder == rest ? soft_real::Half
+                                                  : 1;
+    return RoundAndPack(negative, exponent - 1,
+                        static_cast<std::uint64_t>(quotient), low);
+  }
+
+  static constexpr bool Less(SoftReal a, SoftReal b) {
+    if (a.IsNaN() || b.IsNaN() || (a.IsZero() && b.IsZero())) {
+      return false;
+    }
+    if (a.IsNegative() != b.IsNegative()) {
+      return a.IsNegative();
+    }
+    const bool magnitudeLess = a.Exponent() != b.Exponent()
+                                   ? a.Exponent() < b.Exponent()
+                                   : a.significand < b.significand;
+    const bool magnitudeEqual =
+        a.Exponent() == b.Exponent() && a.significand == b.significand;
+    return a.IsNegative() ? !magnitudeLess && !magnitudeEqual : magnitudeLess;
+  }
+
+  template <typename Floating> static SoftReal FromFloating(Floating value) {
+    const bool negative = std::signbit(value);
+    if (std::isnan(value)) {
+      return SoftReal(negative ? 0xFFFF : 0x7FFF,
+                      soft_real::IntegerBit | soft_real::QuietBit);
+    }
+    if (std::isinf(value)) {
+      return Infinity(negative);
+    }
+    if (value == 0) {
+      return Zero(negative);
+    }
+    int exponent = 0;
+    const Floating fraction = std::frexp(std::fabs(value), &exponent);
+    const Floating scaled = std::ldexp(fraction, 64);
+    const std::uint64_t high = static_cast<std::uint64_t>(scaled);
+    const Floating rest = std::ldexp(scaled - static_cast<Floating>(high), 64);
+    const std::uint64_t low = static_cast<std::uint64_t>(rest);
+    const std::uint64_t sticky = rest != static_cast<Floating>(low) ? 1 : 0;
+    return RoundAndPack(negative, exponent - 1 + soft_real::Bias, high,
+                        low | sticky);
+  }
+
+  template <typename Floating> Floating ToFloating() const {
+    if (IsNaN()) {
+      return IsNegative() ? -std::numeric_limits<Floating>::quiet_NaN()
+                          : std::numeric_limits<Floating>::quiet_NaN();
+    }
+    if (IsInfinite()) {
+      return IsNegative() ? -std::numeric_limits<Floating>::infinity()
+                          : std::numeric_limits<Floating>::infinity();
+    }
+    if (IsZero()) {
+      return IsNegative() ? -Floating(0) : Floating(0);
+    }
+    const soft_real::Unpacked x = Unpack();
+    const Floating magnitude = std::ldexp(static_cast<Floating>(x.significand),
+                                          x.exponent - soft_real::Bias - 63);
+    return x.negative ? -magnitude : magnitude;
+  }
+
+  std::uint64_t significand;
+  std::uint16_t head;
+};
+
+constexpr std::int64_t SoftReal::Nearest() const {
+  constexpr std::int64_t Indefinite = std::numeric_limits<std::int64_t>::min();
+  if (Exponent() == soft_real::TopExponent) {
+    return Indefinite;
+  }
+  if (IsZero()) {
+    return 0;
+  }
+  const soft_real::Unpacked x = Unpack();
+  const int power = x.exponent - soft_real::Bias;
+  if (power >= 63) {
+    return Indefinite;
+  }
+  if (power < -1) {
+    return 0;
+  }
+  const int shift = 63 - power;
+  std::uint64_t whole = shift == 64 ? 0 : x.significand >> shift;
+  const std::uint64_t fraction =
+      shift == 64 ? x.significand : x.significand << (64 - shift);
+  if (fraction > soft_real::Half ||
+      (fraction == soft_real::Half && (whole & 1) != 0)) {
+    ++whole;
+  }
+  if (whole >= soft_real::IntegerBit) {
+    return Indefinite;
+  }
+  const std::int64_t magnitude = static_cast<std::int64_t>(whole);
+  return x.negative ? -magnitude : magnitude;
+}
+
+inline SoftReal SoftReal::SquareRoot() const {
+  if (IsNaN()) {
+    return Quieted();
+  }
+  if (IsZero()) {
+    return *this;
+  }
+  if (IsNegative()) {
+    return DefaultNaN();
+  }
+  if (IsInfinite()) {
+    return *this;
+  }
+  const soft_real::Unpacked x = Unpack();
+  const int power = x.exponent - soft_real::Bias;
+  // An even power of two outside the root: the radicand has 127 or 128 bits
+  // and its root 64.
+  const bool odd = (power & 1) != 0;
+  const soft_real::Wide radicand = static_cast<soft_real::Wide>(x.significand)
+                                   << (odd ? 64 : 63);
+  // A first root from the double's, to about 2^11, then one correction
+  // step from the remainder, then exact by whole steps.
+  const double estimate =
+      std::sqrt(static_cast<double>(x.significand) * (odd ? 1.0 : 0.5)) *
+      4294967296.0;
+  soft_real::SignedWide root = static_cast<soft_real::SignedWide>(estimate);
+  soft_real::SignedWide remainder = static_cast<soft_real::SignedWide>(
+      radicand -
+      static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
+  root += static_cast<soft_real::SignedWide>(std::nearbyint(
+      static_cast<double>(remainder) / (2.0 * static_cast<double>(root))));
+  remainder = static_cast<soft_real::SignedWide>(
+      radicand -
+      static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
+  while (remainder < 0) {
+    --root;
+    remainder += 2 * root + 1;
+  }
+  while (remainder > 2 * root) {
+    remainder -= 2 * root + 1;
+    ++root;
+  }
+  // The root of an integer is never a half, so the remainder against the
+  // root says on which side of the half the exact root lies.
+  const std::uint64_t low = remainder == 0     ? 0
+                            : remainder > root ? soft_real::Half | 1
+                                               : 1;
+  const int halfPower = power >= 0 ? power / 2 : -((1 - power) / 2);
+  return RoundAndPack(false, halfPower + soft_real::Bias,
+                      static_cast<std::uint64_t>(root), low);
+}
+
+constexpr SoftReal SoftReal::Remainder(SoftReal divisor) const {
+  if (IsNaN() || divisor.IsNaN()) {
+    return NaNOf(*this, divisor);
+  }
+  if (IsInfinite() || divisor.IsZero()) {
+    return DefaultNaN();
+  }
+  if (divisor.IsInfinite() || IsZero()) {
+    return *this;
+  }
+  const soft_real::Unpacked x = Unpack();
+  const soft_real::Unpacked y = divisor.Unpack();
+  if (x.exponent < y.exponent ||
+      (x.exponent == y.exponent && x.significand < y.significand)) {
+    return *this;
+  }
+  // Long division, one quotient bit per exponent step; only the remainder
+  // is kept.
+  soft_real::Wide rest = x.significand;
+  for (std::int32_t step = x.exponent - y.exponent;; --step) {
+    if (rest >= y.significand) {
+      rest -= y.significand;
+    }
+    if (step == 0) {
+      break;
+    }
+    rest <<= 1;
+  }
+  if (rest == 0) {
+    return Zero(x.negative);
+  }
+  const int shift = soft_real::LeadingZeros(rest);
+  return RoundWide(x.negative, y.exponent + 64 - shift, rest << shift);
+}
+
+namespace std {
+template <> class numeric_limits<SoftReal> {
+public:
+  static constexpr bool is_specialized = true;
+  static constexpr bool is_signed = true;
+  static constexpr bool is_integer = false;
+  static constexpr bool is_exact = false;
+  static constexpr bool has_infinity = true;
+  static constexpr bool has_quiet_NaN = true;
+  static constexpr int radix = 2;
+  static constexpr int digits = 64;
+  static constexpr int min_exponent = -16381;
+  static constexpr int max_exponent = 16384;
+  static constexpr SoftReal min() {
+    return SoftReal::FromBits(1, soft_real::IntegerBit);
+  }
+  static constexpr SoftReal max() {
+    return SoftReal::FromBits(0x7FFE, ~std::uint64_t{0});
+  }
+  static constexpr SoftReal lowest() { return -max(); }
+  static constexpr SoftReal epsilon() {
+    return SoftReal::FromBits(soft_real::Bias - 63, soft_real::IntegerBit);
+  }
+  static constexpr SoftReal denorm_min() { return SoftReal::FromBits(0, 1); }
+  static constexpr SoftReal infinity() { return SoftReal::Infinity(false); }
+  static constexpr SoftReal quiet_NaN() {
+    return SoftReal::FromBits(0x7FFF,
+                              soft_real::IntegerBit | soft_real::QuietBit);
+  }
+};
+} // namespace std

@@ -1,0 +1,221 @@
+// The software extended real against the x87 itself, on the hard cases of
+// every operation and on a million random operand pairs each; and the
+// constants that the software build takes from tables against the x87's
+// library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "pattern_math.h"
+#include "x87_agreement.h"
+
+namespace {
+
+using x87_agreement::Operation;
+
+SoftReal X(long double value) { return x87_agreement::Soft(value); }
+
+SoftReal Bits(std::uint16_t head, std::uint64_t significand) {
+  return SoftReal::FromBits(head, significand);
+}
+
+constexpr std::uint64_t Top = std::uint64_t{1} << 63;
+constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+const SoftReal Largest = Bits(0x7FFE, AllOnes);
+const SoftReal SmallestNormal = Bits(1, Top);
+const SoftReal LargestSubnormal = Bits(0, Top - 1);
+const SoftReal SmallestSubnormal = Bits(0, 1);
+const SoftReal Infinity = Bits(0x7FFF, Top);
+const SoftReal QuietNaN = Bits(0x7FFF, Top | (Top >> 1) | 0x1234);
+const SoftReal OtherQuietNaN = Bits(0xFFFF, Top | (Top >> 1) | 0x99);
+const SoftReal SignallingNaN = Bits(0x7FFF, Top | 0x5678);
+const SoftReal One = X(1);
+const SoftReal UnitAfterOne = X(0x1p-63L); // one unit in the last place of 1
+
+struct HardCase {
+  const char *name;
+  Operation operation;
+  SoftReal a, b;
+};
+
+const HardCase HardCases[] = {
+    // Ties go to the even neighbour, above and below.
+    {"tie down to even", Operation::Add, One, X(0x1p-64L)},
+    {"tie up to even", Operation::Add, X(1 + 0x1p-63L), X(0x1p-64L)},
+    {"just above a tie", Operation::Add, One, X(0x1p-64L + 0x1p-100L)},
+    {"tie of a difference", Operation::Subtract, X(0x1p64L), X(0.5L)},
+    {"tie of a product", Operation::Multiply, X(0x1.0000000000000002p0L),
+     X(0x1.8p0L)},
+    {"tie of a product of odd halves", Operation::Multiply,
+     X(0x1.fffffffffffffffep0L), X(0x1.0000000000000002p0L)},
+    {"carry out of the significand", Operation::Add, X(0x1.fffffffffffffffep0L),
+     X(0x1p-63L)},
+    {"quotient just below one", Operation::Divide, X(0x1.fffffffffffffffep0L),
+     X(0x1.fffffffffffffffcp1L)},
+    {"quotient of thirds", Operation::Divide, One, X(3)},
+    {"quotient by a power of two", Operation::Divide, X(5), X(0.25L)},
+    // Subnormal operands and results, and their rounding.
+    {"subnormals add", Operation::Add, SmallestSubnormal, SmallestSubnormal},
+    {"largest subnormal grows normal", Operation::Add, LargestSubnormal,
+     SmallestSubnormal},
+    {"normal less a subnormal", Operation::Subtract, SmallestNormal,
+     SmallestSubnormal},
+    {"half the smallest subnormal ties to zero", Operation::Multiply,
+     SmallestSubnormal, X(0.5L)},
+    {"one and a half subnormals tie to two", Operation::Multiply, Bits(0, 3),
+     X(0.5L)},
+    {"halving the smallest normal", Operation::Divide, SmallestNormal, X(2)},
+    {"subnormal product rounds", Operation::Multiply, X(0x1.3p-16000L),
+     X(0x1.7ffffffffp-420L)},
+    {"subnormal times a large value", Operation::Multiply, LargestSubnormal,
+     X(0x1p16000L)},
+    {"subnormal quotient", Operation::Divide, X(0x1p-16000L), X(3e130L)},
+    {"product of tiny values underflows to zero", Operation::Multiply,
+     SmallestSubnormal, SmallestSubnormal},
+    {"negative underflow keeps its sign", Operation::Multiply,
+     -SmallestSubnormal, X(0.25L)},
+    {"root of the smallest subnormal", Operation::SquareRoot, SmallestSubnormal,
+     One},
+    {"root of a subnormal", Operation::SquareRoot, LargestSubnormal, One},
+    // Overflow to infinity, and the largest values that stay finite.
+    {"largest doubled", Operation::Add, Largest, Largest},
+    {"largest times two", Operation::Multiply, Largest, X(2)},
+    {"largest over a half", Operation::Divide, -Largest, X(0.5L)},
+    {"largest plus half a unit", Operation::Add, Largest, X(0x1p16319L)},
+    {"largest plus less than half a unit", Operation::Add, Largest,
+     X(0x1.fffffffffffffffep16318L)},
+    {"largest less its unit", Operation::Subtract, Largest, X(0x1p16320L)},
+    {"one over the smallest subnormal", Operation::Divide, One,
+     SmallestSubnormal},
+    {"root of the largest", Operation::SquareRoot, Largest, One},
+    // Cancellation, and the signs of zeros.
+    {"x less x", Operation::Subtract, X(1.25L), X(1.25L)},
+    {"-x plus x", Operation::Add, X(-1.25L), X(1.25L)},
+    {"-0 plus -0", Operation::Add, X(-0.0L), X(-0.0L)},
+    {"-0 less 0", Operation::Subtract, X(-0.0L), X(0.0L)},
+    {"0 less 0", Operation::Subtract, X(0.0L), X(0.0L)},
+    {"-0 plus 0", Operation::Add, X(-0.0L), X(0.0L)},
+    {"0 times -1", Operation::Multiply, X(0.0L), X(-1)},
+    {"-0 over 5", Operation::Divide, X(-0.0L), X(5)},
+    {"x plus -0", Operation::Add, LargestSubnormal, X(-0.0L)},
+    {"-0 plus a subnormal", Operation::Add, X(-0.0L), -SmallestSubnormal},
+    {"near cancellation", Operation::Subtract, X(1 + 0x1p-63L), One},
+    {"cancellation across exponents", Operation::Subtract, One,
+     X(1 - 0x1p-64L)},
+    {"root of -0", Operation::SquareRoot, X(-0.0L), One},
+    // Infinities and NaNs.
+    {"inf less inf", Operation::Subtract, Infinity, Infinity},
+    {"inf plus -inf", Operation::Add, Infinity, -Infinity},
+    {"inf plus inf", Operation::Add, Infinity, Infinity},
+    {"zero times inf", Operation::Multiply, X(0.0L), -Infinity},
+    {"zero over zero", Operation::Divide, X(-0.0L), X(0.0L)},
+    {"inf over inf", Operation::Divide, Infinity, -Infinity},
+    {"one over -0", Operation::Divide, One, X(-0.0L)},
+    {"one over inf", Operation::Divide, -One, Infinity},
+    {"root of -1", Operation::SquareRoot, X(-1), One},
+    {"root of inf", Operation::SquareRoot, Infinity, One},
+    {"NaN plus one", Operation::Add, QuietNaN, One},
+    {"one less a NaN", Operation::Subtract, One, OtherQuietNaN},
+    {"signalling NaN made quiet", Operation::Multiply, SignallingNaN, One},
+    {"quiet NaN before a signalling one", Operation::Add, SignallingNaN,
+     OtherQuietNaN},
+    {"the larger NaN", Operation::Divide, QuietNaN, OtherQuietNaN},
+    {"the larger NaN, other order", Operation::Divide, OtherQuietNaN, QuietNaN},
+    {"NaNs that differ in sign only", Operation::Add, QuietNaN, -QuietNaN},
+    {"NaNs that differ in sign only, other order", Operation::Add, -QuietNaN,
+     QuietNaN},
+    {"root of a NaN", Operation::SquareRoot, -SignallingNaN, One},
+    {"NaN compares unordered", Operation::Compare, QuietNaN, QuietNaN},
+    {"zeros compare equal", Operation::Compare, X(-0.0L), X(0.0L)},
+    {"subnormals compare", Operation::Compare, -SmallestSubnormal,
+     SmallestSubnormal},
+    {"infinities compare", Operation::Compare, -Infinity, Largest},
+    {"negatives compare", Operation::Compare, X(-2), X(-3)},
+    // The exact remainder that huge sines take.
+    {"remainder of a huge value", Operation::Remainder, X(0x1p16000L),
+     X(6.283185307179586477L)},
+    {"remainder of a negative", Operation::Remainder, X(-1e30L), X(3)},
+    {"remainder by zero", Operation::Remainder, One, X(0.0L)},
+    {"remainder of inf", Operation::Remainder, Infinity, X(3)},
+    {"remainder by inf", Operation::Remainder, X(-5), Infinity},
+    {"remainder of a subnormal", Operation::Remainder, LargestSubnormal,
+     X(0x1.8p-16440L)},
+    // Rounding to an integer, at the halves and at the limits.
+    {"half to even zero", Operation::Nearest, X(0.5L), One},
+    {"minus a half to zero", Operation::Nearest, X(-0.5L), One},
+    {"one and a half to two", Operation::Nearest, X(1.5L), One},
+    {"tie at 2^62", Operation::Nearest, X(0x1p62L + 0.5L), One},
+    {"largest integer", Operation::Nearest, X(0x1p63L - 1), One},
+    {"2^63 is out of range", Operation::Nearest, X(0x1p63L), One},
+    {"-2^63 is in range", Operation::Nearest, X(-0x1p63L), One},
+    {"below -2^63", Operation::Nearest, X(-0x1p63L - 1), One},
+    {"NaN to an integer", Operation::Nearest, QuietNaN, One},
+    {"inf to an integer", Operation::Nearest, -Infinity, One},
+    {"tiny to zero", Operation::Nearest, -SmallestSubnormal, One},
+    // Conversions from the integer limits: the operand's bits are the
+    // integers.
+    {"from all ones", Operation::FromInteger, Bits(0, AllOnes), One},
+    {"from the top bit", Operation::FromInteger, Bits(0, Top), One},
+    {"from the largest int64", Operation::FromInteger, Bits(0, Top - 1), One},
+    {"from the int32 limits", Operation::FromInteger, Bits(0, 0x80000000), One},
+    {"from zero", Operation::FromInteger, Bits(0, 0), One},
+    // Text as glibc prints the x87's values.
+    {"text of zero", Operation::Text, X(-0.0L), One},
+    {"text of a subnormal", Operation::Text, Bits(0x8000, 0x663278e62), One},
+    {"text of the largest", Operation::Text, Largest, One},
+    {"text of one", Operation::Text, One, One},
+    {"text of a NaN", Operation::Text, OtherQuietNaN, One},
+    {"text of inf", Operation::Text, -Infinity, One},
+    {"text of the full turn", Operation::Text, X(6.283185307179586477L), One},
+};
+
+TEST(SoftReal, HardCasesAgreeWithTheX87) {
+  for (const HardCase &c : HardCases) {
+    EXPECT_EQ(x87_agreement::Disagreement(c.operation, c.a, c.b), "") << c.name;
+  }
+  EXPECT_EQ(x87_agreement::Disagreement(Operation::Add, One, UnitAfterOne), "");
+}
+
+class RandomOperands : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(RandomOperands, AMillionAgreeWithTheX87) {
+  const x87_agreement::Tally tally =
+      x87_agreement::CheckRandom(GetParam(), 20261220, 1000000, 4);
+  EXPECT_EQ(tally.checked, 1000000U);
+  EXPECT_EQ(tally.disagreements, 0U) << tally.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, RandomOperands, ::testing::ValuesIn(x87_agreement::Operations),
+    [](const ::testing::TestParamInfo<Operation> &operation) {
+      std::string name = x87_agreement::NameOf(operation.param);
+      for (char &letter : name) {
+        letter = letter == '-' ? '_' : letter;
+      }
+      return name;
+    });
+
+// The turn's sine and cosine are a table in every build; they must be what
+// the x87's library gives.
+TEST(TurnFor, IsTheLibrarysSineAndCosine) {
+  for (int symmetry = 3; symmetry <= 5; ++symmetry) {
+    const long double angle = static_cast<long double>(FullTurn) / symmetry;
+    EXPECT_EQ(static_cast<long double>(TurnFor(symmetry).sin), std::sin(angle))
+        << symmetry;
+    EXPECT_EQ(static_cast<long double>(TurnFor(symmetry).cos), std::cos(angle))
+        << symmetry;
+  }
+}
+
+// Compile-time arithmetic rounds as the run-time arithmetic does.
+TEST(SoftReal, ConstantsFoldAsTheyRunAtRunTime) {
+  constexpr SoftReal third = SoftReal(1) / 3;
+  static_assert(third * 3 == 1, "a third times three rounds to one");
+  EXPECT_EQ(x87_agreement::Native(third), 1.0L / 3);
+  constexpr SoftReal scale = SoftReal::Scaled(0x999999999999999a, -66);
+  EXPECT_EQ(x87_agreement::Native(scale), 0.15L);
+}
+
+} // namespace
