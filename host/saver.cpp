@@ -149,6 +149,15 @@ void EndIfPreviewWindowGone() {
   }
 }
 
+// A full-screen run that is no longer the active window has lost the
+// keyboard to another: going on would show a cover while the user types
+// into something hidden. A preview's window belongs to its host, whose
+// focus is its own affair.
+bool LosesFullScreenRun(HWND window, WPARAM wParam) {
+  return LOWORD(wParam) == WA_INACTIVE && window == Host.SaverWindow &&
+         Host.DrawingTarget == Host.SaverWindow;
+}
+
 void RunLoop() {
   Host.Message = {};
   while (!RunPass()) {
@@ -192,6 +201,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam,
   case WM_KEYDOWN:
   case WM_LBUTTONDOWN:
     QuitSaver(window);
+    break;
+  case WM_ACTIVATE:
+    if (LosesFullScreenRun(window, wParam)) {
+      QuitSaver(window);
+    }
     break;
   case WM_MOUSEMOVE:
     if (Host.MouseMovesLeft > 0) {

@@ -29,6 +29,7 @@ typedef std::intptr_t INT_PTR;
 typedef std::uintptr_t UINT_PTR;
 typedef std::intptr_t LONG_PTR;
 typedef std::uintptr_t ULONG_PTR;
+typedef std::uintptr_t DWORD_PTR;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
@@ -115,8 +116,10 @@ typedef struct tagSYSTEMTIME {
 
 // Window messages.
 #define WM_DESTROY 0x0002
+#define WM_ACTIVATE 0x0006
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_ACTIVATEAPP 0x001C
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -134,6 +137,12 @@ typedef struct tagSYSTEMTIME {
 #define WM_MOUSEWHEEL 0x020A
 
 #define SC_CLOSE 0xF060
+
+// WM_ACTIVATE's low word of wParam: how the window's activation changed.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+
+#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 
 // Virtual keys the core itself interprets.
 #define VK_SHIFT 0x10

@@ -76,6 +76,11 @@ void NotePointer(POINT screen);
 // The window is gone from the window system: if it is the program's, its
 // procedure gets WM_DESTROY and the core forgets it.
 void WindowGone(NativeWindow window);
+// Whether the window system gives the program's shown full-screen window
+// the keyboard. A window that has it is the active one; one that loses it,
+// or that the window system will not give it to, stops being active and
+// hears WM_ACTIVATE and WM_ACTIVATEAPP as Win32 sends them.
+void KeyboardFocus(NativeWindow window, bool held);
 // Whether the window is one the program made and has not destroyed.
 bool IsOwnWindow(NativeWindow window);
 // Every such window, in the order made.

@@ -45,6 +45,9 @@ struct CoreState {
   std::deque<MSG> posted;           // PostMessageA's, oldest first
   std::deque<MSG> input;            // the driver's, after every posted one
   int cursorCount = 0;              // ShowCursor's counter: hidden below 0
+  // The full-screen window Win32 calls active: shown, and not yet told the
+  // keyboard went elsewhere; 0 for none.
+  NativeWindow activeWindow = 0;
   bool altCombined = false;   // a key went down with Alt since Alt went down
   bool pointerKnown = false;  // whether `pointer` holds a real spot yet
   POINT pointer = {0, 0};     // where the pointer was last seen, on screen
@@ -81,5 +84,12 @@ LRESULT Send(NativeWindow window, UINT message, WPARAM wParam, LPARAM lParam);
 bool DestroyOwnFamily(NativeWindow window, bool native);
 
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ShowWindow changed what the window shows: a full-screen window shown
+// becomes active, an active one hidden stops being it.
+void NoteShown(const OwnWindow &window);
+// The window is about to hear WM_DESTROY: an active one first hears that
+// it is active no more, as Win32 tells a window it destroys.
+void NoteDestroying(NativeWindow window);
 
 } // namespace core

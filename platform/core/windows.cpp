@@ -85,6 +85,9 @@ bool DestroyOwnFamily(NativeWindow id, bool native) {
     FindOwn(member)->destroying = true;
   }
   for (const NativeWindow member : family) {
+    NoteDestroying(member);
+  }
+  for (const NativeWindow member : family) {
     Send(member, WM_DESTROY, 0, 0);
   }
   for (const NativeWindow member : family) {
@@ -158,6 +161,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title,
   Core.windows.push_back(own);
   if (own.shown) {
     BoundDriver().ShowWindow(id, true, own.fullScreen);
+    NoteShown(own);
   }
   return HwndOf(id);
 }
@@ -190,6 +194,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   if (own != nullptr) {
     wasShown = own->shown;
     own->shown = show;
+    NoteShown(*own);
   }
   return wasShown ? TRUE : FALSE;
 }

@@ -44,7 +44,8 @@ inputs=(
   "key alt+F4"
 )
 
-# The messages both builds must agree on: WM_DESTROY, WM_CLOSE, the key
+# The messages both builds must agree on: WM_DESTROY, WM_ACTIVATE and
+# WM_ACTIVATEAPP (a full-screen run ends on losing them), WM_CLOSE, the key
 # messages, WM_SYSCOMMAND with SC_CLOSE and the mouse messages, after the
 # mark the log writes before ShowWindow. Accepted differences, all outside
 # this set, and why each changes nothing for the saver:
@@ -52,10 +53,10 @@ inputs=(
 #   saver reads none, and our layer's TranslateMessage makes none.
 # - WM_SYSCOMMAND other than SC_CLOSE (SC_KEYMENU after Alt, F10 or
 #   Alt+letter): the menu key, which does nothing to a window without a menu.
-# - Every other message Wine sends (creation, activation, focus, painting,
+# - Every other message Wine sends (creation, WM_NCACTIVATE, focus, painting,
 #   hit tests, cursor shape, the context menu, destruction's aftermath): the
 #   saver handles none, and DefWindowProcA does nothing with them it needs.
-compared='^(ShowWindow$|0x0002 |0x0010 |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
+compared='^(ShowWindow$|0x0002 |0x0006 |0x0010 |0x001C |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
 
 # The id of the log's window once it is shown, waiting up to 60 seconds.
 shown_window() {

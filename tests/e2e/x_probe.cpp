@@ -145,6 +145,12 @@ void TapKey(Display *display, const char *keysymName) {
   ReleaseKey(display, keysymName);
 }
 
+void TapWithAlt(Display *display, const char *keysymName) {
+  PressKey(display, "Alt_L");
+  TapKey(display, keysymName);
+  ReleaseKey(display, "Alt_L");
+}
+
 void ClickButton(Display *display, unsigned button) {
   XTestFakeButtonEvent(display, button, True, 0);
   Sync(display);

@@ -41,6 +41,8 @@ Window CreateForeignWindow(Display *display, const Box &place);
 void PressKey(Display *display, const char *keysymName);
 void ReleaseKey(Display *display, const char *keysymName);
 void TapKey(Display *display, const char *keysymName);
+// The key pressed and released while the left Alt is held.
+void TapWithAlt(Display *display, const char *keysymName);
 void ClickButton(Display *display, unsigned button);
 void MovePointer(Display *display, int x, int y);
 void SendCloseRequest(Display *display, Window window);

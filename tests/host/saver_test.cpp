@@ -195,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
             "Wheel",
             {{WM_MOUSEWHEEL, 0x00780000, 0}, {WM_MOUSEWHEEL, 0xFF880000, 0}},
             0},
-        EndingCase{"CloseRequest", {{WM_CLOSE, 0, 0}}, 1}),
+        EndingCase{"CloseRequest", {{WM_CLOSE, 0, 0}}, 1},
+        EndingCase{"Deactivation", {{WM_ACTIVATE, WA_INACTIVE, 0}}, 1},
+        EndingCase{"ActivationAndTheProgramsTurns",
+                   {{WM_ACTIVATE, WA_ACTIVE, 0},
+                    {WM_ACTIVATEAPP, TRUE, 0},
+                    {WM_ACTIVATEAPP, FALSE, 0}},
+                   0}),
     support::CaseName());
 
 using WindowProcedureTest = SaverFixture;
@@ -252,7 +258,34 @@ TEST_F(WindowProcedureTest, OtherMessagesOnlyReachTheDefault) {
   EXPECT_EQ(recording::CountOf("DefWindowProcA"), 7u);
 }
 
+// The window system giving the keyboard to another program reaches the
+// procedure as Win32 tells it, and the run ends; the show made it active.
+TEST_F(WindowProcedureTest, KeyboardGoingElsewhereEndsAFullScreenRun) {
+  recording::ScriptKeyboardLoss(40, NULL);
+  ASSERT_EQ(RunSaver("saver.scr /s"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted()) << "the run did not end";
+  EXPECT_EQ(recording::IdlePasses(), 40);
+  const std::vector<std::string> activation = {
+      "DefWindowProcA 2 0x001C 0x1 0x0", "DefWindowProcA 2 0x0006 0x1 0x0",
+      "DefWindowProcA 2 0x0006 0x0 0x0", "DefWindowProcA 2 0x001C 0x0 0x0",
+      "DefWindowProcA 2 0x0012 0x0 0x0"};
+  EXPECT_EQ(recording::LogOf("DefWindowProcA"), activation);
+}
+
 using PreviewTest = SaverFixture;
+
+// A preview's focus is its host's: neither the window system's word nor a
+// deactivation sent straight to the procedure ends it.
+TEST_F(PreviewTest, FocusNeverEndsAPreview) {
+  recording::ScriptKeyboardLoss(20, SaverWindowHandle);
+  recording::ScriptMessage(20, SaverWindowHandle, WM_ACTIVATE, WA_INACTIVE, 0);
+  recording::ScriptMessage(20, SaverWindowHandle, WM_ACTIVATEAPP, FALSE, 0);
+  DestroyPreviewHostAfter(300);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  EXPECT_FALSE(recording::BudgetExhausted());
+  EXPECT_EQ(recording::IdlePasses(), 300);
+  EXPECT_EQ(recording::CountOf("PostMessageA"), 0u);
+}
 
 TEST_F(PreviewTest, DrawsIntoTheHostWindowUntilItIsDestroyed) {
   DestroyPreviewHostAfter(500);

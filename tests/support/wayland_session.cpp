@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -121,9 +122,19 @@ std::string FindEntry(const std::string &folder, const std::string &prefix,
 
 } // namespace
 
+// gnome-shell, several starting side by side, now and then makes its
+// socket and then never answers on it; a second start goes through.
 WaylandSession::WaylandSession(const SessionOptions &options)
     : options_(options) {
   started_ = StartCompositor();
+  if (!started_ && options_.compositor == Compositor::GnomeShell &&
+      failure_ == "the compositor does not answer") {
+    std::fprintf(stderr, "wayland session: %s; starting it again\n",
+                 Failure().c_str());
+    Stop();
+    RemoveWork();
+    started_ = StartCompositor();
+  }
   if (!started_) {
     std::fprintf(stderr, "wayland session: %s\n", Failure().c_str());
   }
@@ -131,12 +142,17 @@ WaylandSession::WaylandSession(const SessionOptions &options)
 
 WaylandSession::~WaylandSession() {
   Stop();
+  RemoveWork();
+}
+
+void WaylandSession::RemoveWork() {
   if (!work_.empty()) {
     const std::string command = "rm -rf '" + work_ + "'";
     if (std::system(command.c_str()) != 0) {
       std::fprintf(stderr, "wayland session: cannot remove %s\n",
                    work_.c_str());
     }
+    work_.clear();
   }
 }
 
@@ -155,12 +171,15 @@ bool WaylandSession::StartCompositor() {
     failure_ = std::string("no user ") + SessionUser + " (run as root)";
     return false;
   }
+  // A desktop's XWayland runs in namespaces of its own with a private /tmp
+  // (below), so its session's files live elsewhere.
   char work[] = "/tmp/vorlantis-wayland-XXXXXX";
-  if (mkdtemp(work) == nullptr) {
+  char workOutsideTmp[] = "/var/tmp/vorlantis-wayland-XXXXXX";
+  if (mkdtemp(PrivateXDisplay() ? workOutsideTmp : work) == nullptr) {
     failure_ = "no work folder";
     return false;
   }
-  work_ = work;
+  work_ = PrivateXDisplay() ? workOutsideTmp : work;
   runtimeDir_ = work_ + "/runtime";
   userDir_ = work_ + "/user";
   configPath_ = work_ + "/compositor.config";
@@ -170,39 +189,51 @@ bool WaylandSession::StartCompositor() {
       mkdir(runtimeDir_.c_str(), 0700) != 0 ||
       chown(runtimeDir_.c_str(), uid_, gid_) != 0 ||
       mkdir(userDir_.c_str(), 0755) != 0 ||
-      chown(userDir_.c_str(), uid_, gid_) != 0) {
+      chown(userDir_.c_str(), uid_, gid_) != 0 ||
+      mkdir((work_ + "/home").c_str(), 0700) != 0 ||
+      chown((work_ + "/home").c_str(), uid_, gid_) != 0) {
     failure_ = "cannot prepare " + work_;
     return false;
   }
   WriteConfig();
 
-  // Killed with the test process, should that end before the session.
-  std::vector<std::string> args = {"setpriv",
-                                   "--reuid=" + std::to_string(uid_),
-                                   "--regid=" + std::to_string(gid_),
-                                   "--init-groups",
-                                   "--pdeathsig=KILL",
-                                   "--"};
-  if (options_.compositor == Compositor::Sway) {
-    args.insert(args.end(), {"sway", "-c", configPath_});
-  } else {
-    args.insert(args.end(),
-                {"weston", "--backend=x11-backend.so", "--use-pixman",
-                 "--width=" + std::to_string(options_.width / options_.scale),
-                 "--height=" + std::to_string(options_.height / options_.scale),
-                 "--scale=" + std::to_string(options_.scale), "--idle-time=0",
-                 "--shell=" + options_.westonShell, "--config=" + configPath_});
+  // mutter, gnome-shell and cage take the X display :0 when it is free, and
+  // kwin the first free one: in mount and network namespaces of their own,
+  // with a /tmp of their own, each has :0 and collides with nobody. The
+  // test's clients join those namespaces (ClientLaunch).
+  std::vector<std::string> args;
+  // The outer server's socket is carried over into the private /tmp.
+  if (PrivateXDisplay()) {
+    const std::string outer = "/tmp/.X11-unix/X" + outer_->Name().substr(1);
+    const std::string kept = work_ + "/outer-socket";
+    const std::string script =
+        "touch '" + kept + "' && mount --bind '" + outer + "' '" + kept +
+        "' && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 "
+        "/tmp/.X11-unix && touch '" +
+        outer + "' && mount --bind '" + kept + "' '" + outer +
+        "' && exec \"$@\"";
+    args = {"unshare", "-mn", "--", "sh", "-c", script, "sh"};
   }
-  std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
-                                          "HOME=" + home_,
-                                          "USER=" + std::string(SessionUser),
-                                          "DISPLAY=" + outer_->Name(),
-                                          "XDG_RUNTIME_DIR=" + runtimeDir_,
-                                          "WLR_BACKENDS=x11",
-                                          "WLR_RENDERER=pixman",
-                                          "WLR_LIBINPUT_NO_DEVICES=1",
-                                          "WLR_X11_OUTPUTS=" +
-                                              std::to_string(options_.outputs)};
+  // Killed with the test process, should that end before the session.
+  args.insert(args.end(), {"setpriv", "--reuid=" + std::to_string(uid_),
+                           "--regid=" + std::to_string(gid_), "--init-groups",
+                           "--pdeathsig=KILL", "--"});
+  const std::vector<std::string> command = CompositorCommand();
+  if (command.empty()) {
+    return false;
+  }
+  args.insert(args.end(), command.begin(), command.end());
+  std::vector<std::string> environment = {
+      "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + CompositorHome(),
+      "USER=" + std::string(SessionUser), "DISPLAY=" + outer_->Name(),
+      "XDG_RUNTIME_DIR=" + runtimeDir_, "WLR_BACKENDS=x11",
+      "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+      "WLR_X11_OUTPUTS=" + std::to_string(options_.outputs),
+      // mutter's nested output, and
+      // kwin drawing without OpenGL.
+      "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(options_.width) + "x" +
+          std::to_string(options_.height),
+      "KWIN_COMPOSE=Q"};
   std::vector<char *> argv = Pointers(args);
   std::vector<char *> envp = Pointers(environment);
   const int logFd = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -223,10 +254,119 @@ bool WaylandSession::StartCompositor() {
   close(logFd);
   if (spawned != 0) {
     compositor_ = -1;
-    failure_ = std::string("cannot run ") + args[6];
+    failure_ = "cannot run " + command[0];
     return false;
   }
   return WaitForCompositor();
+}
+
+// The desktops' compositors keep settings and caches in their home, which
+// sessions running side by side must not share.
+std::string WaylandSession::CompositorHome() const {
+  if (options_.compositor == Compositor::Sway ||
+      options_.compositor == Compositor::Weston) {
+    return home_;
+  }
+  return work_ + "/home";
+}
+
+const char *ProgramOf(Compositor compositor) {
+  switch (compositor) {
+  case Compositor::Sway:
+    return "sway";
+  case Compositor::Weston:
+    return "weston";
+  case Compositor::Kwin:
+    return "kwin_wayland";
+  case Compositor::Mutter:
+    return "mutter";
+  case Compositor::GnomeShell:
+    return "gnome-shell";
+  case Compositor::Cage:
+    return "cage";
+  }
+  return "";
+}
+
+// Every compositor but sway and weston is told the socket's name; each
+// session's runtime folder is its own, so the name is always the same.
+std::vector<std::string> WaylandSession::CompositorCommand() {
+  const std::string socket = "wayland-0";
+  const std::string width = std::to_string(options_.width / options_.scale);
+  const std::string height = std::to_string(options_.height / options_.scale);
+  switch (options_.compositor) {
+  case Compositor::Sway:
+    return {"sway", "-c", configPath_};
+  case Compositor::Weston:
+    return {"weston",
+            "--backend=x11-backend.so",
+            "--use-pixman",
+            "--width=" + width,
+            "--height=" + height,
+            "--scale=" + std::to_string(options_.scale),
+            "--idle-time=0",
+            "--shell=" + options_.westonShell,
+            "--config=" + configPath_};
+  case Compositor::Kwin: {
+    // The packaged kwin_wayland carries a file capability, which a sandbox
+    // may refuse to run; a plain copy needs none. kwin knows itself by its
+    // file's name, so the copy keeps it.
+    const std::string folder = work_ + "/bin";
+    const std::string copy = folder + "/kwin_wayland";
+    const std::string command =
+        "mkdir -p '" + folder + "' && cp /usr/bin/kwin_wayland '" + copy +
+        "' && chmod 0755 '" + folder + "' '" + copy + "'";
+    if (std::system(command.c_str()) != 0) {
+      failure_ = "cannot copy kwin_wayland";
+      return {};
+    }
+    std::vector<std::string> run = {
+        "dbus-run-session", "--",  copy,       "--socket", socket,
+        "--width",          width, "--height", height,     "--no-lockscreen"};
+    if (options_.xwayland) {
+      run.push_back("--xwayland");
+    }
+    return run;
+  }
+  case Compositor::Mutter: {
+    std::vector<std::string> run = {"dbus-run-session", "--", "mutter",
+                                    "--nested", "--wayland"};
+    if (!options_.xwayland) {
+      run.push_back("--no-x11");
+    }
+    run.insert(run.end(), {"--wayland-display", socket});
+    return run;
+  }
+  case Compositor::GnomeShell: {
+    // gnome-shell wants a system bus; a private one that lets everything
+    // through is enough. It goes with the session's process group.
+    const std::string bus = runtimeDir_ + "/system-bus";
+    const std::string busConfig = work_ + "/system-bus.conf";
+    std::ofstream(busConfig)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+           "Configuration 1.0//EN\" "
+           "\"http://www.freedesktop.org/standards/dbus/1.0/"
+           "busconfig.dtd\">\n"
+        << "<busconfig><type>system</type><listen>unix:path=" << bus
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+           "</busconfig>\n";
+    const std::string script =
+        "dbus-daemon --nofork --config-file='" + busConfig +
+        "' & i=0; while [ ! -S '" + bus +
+        "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done; "
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path='" +
+        bus + "' exec dbus-run-session -- gnome-shell --nested --wayland " +
+        (options_.xwayland ? "" : "--no-x11 ") + "--wayland-display " + socket;
+    return {"sh", "-c", script};
+  }
+  case Compositor::Cage:
+    // cage ends with its one client, which is only there to keep it up;
+    // the tests' windows come as further clients.
+    return {"cage", "--", "sleep", "86400"};
+  }
+  return {};
 }
 
 void WaylandSession::WriteConfig() {
@@ -326,9 +466,12 @@ bool WaylandSession::WaitForCompositor() {
     return false;
   }
   // Its first frame has its background (never black) in the far corner;
-  // weston's full-screen shell has none.
-  if (options_.westonShell == "fullscreen-shell.so" &&
-      options_.compositor == Compositor::Weston) {
+  // weston's full-screen shell, kwin without Plasma's shell and cage have
+  // none.
+  if ((options_.westonShell == "fullscreen-shell.so" &&
+       options_.compositor == Compositor::Weston) ||
+      options_.compositor == Compositor::Kwin ||
+      options_.compositor == Compositor::Cage) {
     return true;
   }
   const int right = options_.width * options_.outputs - 1;
@@ -376,6 +519,14 @@ bool WaylandSession::WaitForCompositor() {
       return false;
     }
   }
+  if (options_.compositor == Compositor::GnomeShell && !LeaveOverview()) {
+    failure_ = "gnome-shell never left its overview";
+    return false;
+  }
+  if (PrivateXDisplay() && !WaitForPrivateXDisplay()) {
+    failure_ = "no XWayland display";
+    return false;
+  }
   if (options_.xwayland && options_.compositor == Compositor::Sway) {
     const std::string path = userDir_ + "/xwayland-display";
     if (!WaitFor([&] { return !ReadFile(path).empty(); }, StartLimit)) {
@@ -387,21 +538,85 @@ bool WaylandSession::WaitForCompositor() {
   return true;
 }
 
+// gnome-shell starts in its overview, over the desktop; Escape leaves it,
+// once the shell takes keys. The desktop's background is blue, the
+// overview's grey.
+bool WaylandSession::LeaveOverview() {
+  Display *display = outer_->Connection();
+  const int x = options_.width - 2;
+  const int y = options_.height - 2;
+  const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+  return WaitFor(
+      [display, x, y, escape] {
+        XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1,
+                                  1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+          return false;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        const unsigned long red = pixel >> 16;
+        const unsigned long blue = pixel & 0xFF;
+        if (blue > red + 32) {
+          return true;
+        }
+        XTestFakeKeyEvent(display, escape, True, CurrentTime);
+        XTestFakeKeyEvent(display, escape, False, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return false;
+      },
+      StartLimit);
+}
+
+bool WaylandSession::PrivateXDisplay() const {
+  return options_.xwayland && options_.compositor != Compositor::Sway &&
+         options_.compositor != Compositor::Weston;
+}
+
+std::vector<std::string> WaylandSession::JoinPrefix() const {
+  if (!PrivateXDisplay() || compositor_ <= 0) {
+    return {};
+  }
+  return {"nsenter", "-t", std::to_string(compositor_), "-m", "-n", "--"};
+}
+
+// Its socket is there once the compositor listens for X clients; kwin and
+// mutter keep the X authority XWayland checks in the runtime folder.
+bool WaylandSession::WaitForPrivateXDisplay() {
+  std::string command;
+  for (const std::string &part : JoinPrefix()) {
+    command += part + " ";
+  }
+  command += "test -S /tmp/.X11-unix/X0";
+  if (!WaitFor([&] { return std::system(command.c_str()) == 0; }, StartLimit)) {
+    return false;
+  }
+  xwaylandDisplay_ = ":0";
+  return true;
+}
+
 Launch WaylandSession::ClientLaunch(const std::optional<std::string> &display,
                                     bool keepOutput) const {
   support::Launch launch;
-  launch.prefix = {"setpriv",
-                   "--reuid=" + std::to_string(uid_),
-                   "--regid=" + std::to_string(gid_),
-                   "--init-groups",
-                   "--pdeathsig=KILL",
-                   "--"};
+  launch.prefix = JoinPrefix();
+  launch.prefix.insert(launch.prefix.end(),
+                       {"setpriv", "--reuid=" + std::to_string(uid_),
+                        "--regid=" + std::to_string(gid_), "--init-groups",
+                        "--pdeathsig=KILL", "--"});
   launch.environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home_,
                         "USER=" + std::string(SessionUser),
                         "XDG_RUNTIME_DIR=" + runtimeDir_,
                         "WAYLAND_DISPLAY=" + waylandDisplay_};
   if (display) {
     launch.environment.push_back("DISPLAY=" + *display);
+    for (const char *prefix : {".mutter-Xwaylandauth.", "xauth_"}) {
+      const std::string authority = FindEntry(runtimeDir_, prefix, "");
+      if (!authority.empty()) {
+        launch.environment.push_back("XAUTHORITY=" + runtimeDir_ + "/" +
+                                     authority);
+      }
+    }
   }
   launch.keepOutput = keepOutput;
   return launch;

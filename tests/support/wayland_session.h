@@ -1,6 +1,7 @@
 // A private Wayland session for one test or benchmark run: a private Xvfb,
-// and a real compositor nested on it through its X11 backend (sway, or
-// weston), run as an unprivileged user with a runtime folder of its own.
+// and a real compositor nested on it through its X11 backend (sway, weston,
+// or a desktop's: KDE Plasma's kwin, GNOME's mutter and gnome-shell, cage),
+// run as an unprivileged user with a runtime folder of its own.
 // The outer Xvfb is where the test plays the user: XTest input goes to the
 // compositor's window there, and its root shows what the compositor shows.
 // Everything it started is stopped with it.
@@ -18,7 +19,10 @@
 
 namespace support {
 
-enum class Compositor { Sway, Weston };
+enum class Compositor { Sway, Weston, Kwin, Mutter, GnomeShell, Cage };
+
+// The compositor's program, as a package installs it.
+const char *ProgramOf(Compositor compositor);
 
 struct SessionOptions {
   Compositor compositor = Compositor::Sway;
@@ -30,7 +34,7 @@ struct SessionOptions {
   // surface must cover.
   bool bar = false;
   // An XWayland display in the session, as a desktop session has one
-  // (sway only).
+  // (every compositor but weston).
   bool xwayland = false;
   // weston's shell module; fullscreen-shell.so offers neither xdg-shell
   // nor layer-shell.
@@ -108,9 +112,18 @@ public:
 
 private:
   bool StartCompositor();
+  std::vector<std::string> CompositorCommand();
   bool WaitForCompositor();
+  bool LeaveOverview();
+  // The session's XWayland has a /tmp, a network and so a display :0 of
+  // its own; its clients join it there.
+  bool PrivateXDisplay() const;
+  bool WaitForPrivateXDisplay();
+  std::vector<std::string> JoinPrefix() const;
+  std::string CompositorHome() const;
   void WriteConfig();
   void Stop();
+  void RemoveWork();
 
   SessionOptions options_;
   std::unique_ptr<XServer> outer_;

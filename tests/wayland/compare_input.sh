@@ -31,8 +31,9 @@ inputs=(
   "key alt+F4"
 )
 
-# The messages compared, as against Win32: WM_DESTROY, WM_CLOSE, the key
-# messages, SC_CLOSE and the mouse messages after the mark before
+# The messages compared, as against Win32: WM_DESTROY, the activation
+# messages, WM_CLOSE, the key messages, SC_CLOSE and the mouse messages
+# after the mark before
 # ShowWindow. Both builds run the same core, so every message it makes
 # from the drivers' input must agree; no difference is accepted:
 # - keys come from the compositor's keymap on Wayland and the server's on
@@ -40,7 +41,7 @@ inputs=(
 #   agree;
 # - the pointer entering the surface as it appears and the window
 #   appearing under the pointer are both the first WM_MOUSEMOVE.
-compared='^(ShowWindow$|0x0002 |0x0010 |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
+compared='^(ShowWindow$|0x0002 |0x0006 |0x0010 |0x001C |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
 
 # Runs "$@" (the log, in its driver's setting) with DISPLAY naming the
 # server that takes the input; the log goes to $out/$name.log and the

@@ -1,7 +1,6 @@
 // The idle manager that hosts the saver on wlroots desktops: swayidle starts
 // it once the seat has been idle for the timeout, and a key ends the run.
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -13,21 +12,6 @@ namespace wayland_e2e {
 namespace {
 
 using IdleManagerTest = WaylandTest;
-
-// swayidle's shell runs the command as the session's user, who may not
-// enter the folder the build is in (a clone in root's home), so the saver
-// runs from a copy in the session's own folder.
-std::string SaverCopyIn(const std::string &folder) {
-  const std::filesystem::path copy = folder + "/vorlantis";
-  std::filesystem::copy_file(VORLANTIS_BINARY, copy,
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
-                                         std::filesystem::perms::group_read |
-                                         std::filesystem::perms::group_exec |
-                                         std::filesystem::perms::others_read |
-                                         std::filesystem::perms::others_exec);
-  return copy.string();
-}
 
 TEST_F(IdleManagerTest, SwayidleStartsTheSaverAfterTheTimeoutAndAKeyEndsIt) {
   StartWitness();

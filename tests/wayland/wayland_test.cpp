@@ -1,6 +1,9 @@
 #include "wayland_test.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace wayland_e2e {
@@ -154,7 +157,7 @@ bool WaylandTest::ShownOnXWayland(const std::string &title) {
 }
 
 void WaylandTest::StartWitness() {
-  witness_ = session_->Run(VORLANTIS_WITNESS, {}, {}, true);
+  witness_ = session_->Run(VORLANTIS_WITNESS, witnessArguments_, {}, true);
   ASSERT_TRUE(witness_->Started());
   const bool ready = WaitUntil(
       [&] {
@@ -240,15 +243,47 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
   return covered && run.Running();
 }
 
+// The spot a pointer line of the witness names; false for another line.
+bool PointerSpot(const std::string &line, int &x, int &y) {
+  return std::sscanf(line.c_str(), "pointer motion %d %d", &x, &y) == 2 ||
+         std::sscanf(line.c_str(), "pointer enter %d %d", &x, &y) == 2;
+}
+
+// A motion within a pixel of where the witness last heard the pointer
+// before the mark is no move of the user's: gnome-shell repeats the spot as
+// a window maps, and a busy compositor may deliver the fixture's own last
+// nudge late.
+bool RestingMotion(const std::vector<std::string> &lines, size_t mark,
+                   const std::string &line) {
+  int x = 0;
+  int y = 0;
+  if (line.rfind("pointer motion ", 0) != 0 || !PointerSpot(line, x, y)) {
+    return false;
+  }
+  for (size_t i = std::min(mark, lines.size()); i > 0; --i) {
+    int restX = 0;
+    int restY = 0;
+    if (PointerSpot(lines[i - 1], restX, restY)) {
+      return std::abs(x - restX) <= 1 && std::abs(y - restY) <= 1;
+    }
+  }
+  return false;
+}
+
 ::testing::AssertionResult WaylandTest::NothingReachedTheWitness() const {
   const std::vector<std::string> lines = WitnessLines();
   bool refocused = false;
   for (size_t i = witnessMark_; i < lines.size(); ++i) {
     const std::string &line = lines[i];
-    const bool leaving = line == "keyboard leave" || line == "pointer leave";
+    const bool leaving = line == "keyboard leave" || line == "pointer leave" ||
+                         RestingMotion(lines, witnessMark_, line);
     // Whichever focus comes back first (sway gives the keyboard first,
-    // weston the pointer), the saver's surface has gone.
-    if (line == "keyboard enter" || line.rfind("pointer enter", 0) == 0) {
+    // weston the pointer), the saver's surface has gone. mutter announces
+    // the modifiers held just before the keyboard's enter.
+    const bool enterNext =
+        i + 1 < lines.size() && lines[i + 1] == "keyboard enter";
+    if (line == "keyboard enter" || line.rfind("pointer enter", 0) == 0 ||
+        (line.rfind("keyboard modifiers", 0) == 0 && enterNext)) {
       refocused = true;
     }
     const bool allowedAfter =
@@ -266,6 +301,18 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+std::string SaverCopyIn(const std::string &folder) {
+  const std::filesystem::path copy = folder + "/vorlantis";
+  std::filesystem::copy_file(VORLANTIS_BINARY, copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  return copy.string();
 }
 
 ::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {

@@ -109,9 +109,15 @@ protected:
   SessionOptions options_;
   std::unique_ptr<WaylandSession> session_;
   std::unique_ptr<SaverProcess> witness_;
+  std::vector<std::string> witnessArguments_; // what the witness is run with
   size_t witnessMark_ = 0;
   std::unique_ptr<Picture> before_;
 };
+
+// A copy of the saver in the folder, for a command the session's user runs
+// through a shell (an idle manager's), since that user may not enter the
+// folder the build is in (a clone in root's home).
+std::string SaverCopyIn(const std::string &folder);
 
 // The run ends by itself within the bound, with that exit status.
 ::testing::AssertionResult EndsWith(SaverProcess &run, int expected);

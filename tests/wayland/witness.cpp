@@ -3,7 +3,9 @@
 // each, every input event the compositor gives it. A test reads the lines
 // written while the saver ran, and there must be none.
 //
-//   vorlantis-wayland-witness   (prints "ready" once it is shown and focused)
+//   vorlantis-wayland-witness [maximized]
+//                    (prints "ready" once it is shown and focused; maximized
+//                    where a desktop would place it away from the pointer)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -255,7 +257,7 @@ void OnSignal(int) { Stop = 1; }
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
   Witness w;
@@ -279,6 +281,9 @@ int main() {
   xdg_toplevel_add_listener(w.toplevel, &ToplevelListener, &w);
   xdg_toplevel_set_title(w.toplevel, "Vorlantis witness");
   xdg_toplevel_set_app_id(w.toplevel, "vorlantis-witness");
+  if (argc > 1 && std::strcmp(argv[1], "maximized") == 0) {
+    xdg_toplevel_set_maximized(w.toplevel);
+  }
   wl_surface_commit(w.surface);
   // Polled with a timeout so that a signal ends the loop promptly.
   while (!Stop && !w.closed) {

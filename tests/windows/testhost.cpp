@@ -2,10 +2,12 @@
 // Windows: it owns a window to preview into, and it reads and dismisses the
 // configure message box. Every answer goes to standard output, one line each.
 //
-//   testhost host <seconds>    a 200x150 window; prints its handle, then,
-//                              once points show in it (or after <seconds> at
-//                              most), the number of non-black pixels in it,
-//                              and destroys it
+//   testhost host <seconds>    a 200x150 window; prints its handle, then
+//                              after <seconds> the number of non-black pixels
+//                              in it, and destroys it
+//   testhost preview-host <seconds>
+//                              the same, but as soon as points show in it
+//                              (after <seconds> at most)
 //   testhost vanish <saver> <ms>
 //                              a 200x150 preview area in a window; prints its
 //                              handle, starts "<saver> /p" on it and destroys
@@ -111,14 +113,17 @@ long CountLitPixels(HWND window) {
   return lit;
 }
 
-// The host window's deadline for points, as GetTickCount gives it.
+// The host window's deadline for points, as GetTickCount gives it, and
+// whether points showing end the wait sooner.
 DWORD CountDeadline = 0;
+bool EndOnPoints = false;
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam,
                           LPARAM lParam) {
   if (message == WM_TIMER && wParam == CountTimer) {
     const long lit = CountLitPixels(window);
-    if (lit == 0 && static_cast<LONG>(GetTickCount() - CountDeadline) < 0) {
+    if ((lit == 0 || !EndOnPoints) &&
+        static_cast<LONG>(GetTickCount() - CountDeadline) < 0) {
       return 0;
     }
     KillTimer(window, CountTimer);
@@ -150,7 +155,8 @@ HWND CreateHostWindow() {
                          GetModuleHandleA(nullptr), nullptr);
 }
 
-int RunHost(int seconds) {
+int RunHost(int seconds, bool endOnPoints) {
+  EndOnPoints = endOnPoints;
   HWND window = CreateHostWindow();
   if (window == nullptr) {
     return 1;
@@ -158,7 +164,9 @@ int RunHost(int seconds) {
   UpdateWindow(window);
   PrintLine(std::to_string(HandleNumber(window)));
   CountDeadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000u;
-  SetTimer(window, CountTimer, CountPeriod, nullptr);
+  SetTimer(window, CountTimer,
+           endOnPoints ? CountPeriod : static_cast<UINT>(seconds) * 1000u,
+           nullptr);
   MSG message = {};
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
@@ -558,7 +566,8 @@ int RunAll(const char *commandLine) {
 }
 
 int Usage() {
-  std::fputs("usage: testhost host <seconds> | find <title> | box-text <title>"
+  std::fputs("usage: testhost host <seconds> | preview-host <seconds> | find "
+             "<title> | box-text <title>"
              " | press-ok <title> | metrics | idle | vanish <saver> <ms>"
              " | orphan <saver> exit|kill | owner <ms> | trivial"
              " | short-path <path> | run-all <command line>\n",
@@ -570,8 +579,8 @@ int Usage() {
 
 int main(int argc, char **argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "host" && argc == 3) {
-    return RunHost(std::atoi(argv[2]));
+  if ((command == "host" || command == "preview-host") && argc == 3) {
+    return RunHost(std::atoi(argv[2]), command == "preview-host");
   }
   if (command == "vanish" && argc == 4) {
     return RunVanishing(argv[2], std::atoi(argv[3]));

@@ -289,6 +289,24 @@ fullscreen_slash_s() { run_full_screen /s; }
 # The display settings' "test" button starts the saver with no argument.
 fullscreen_no_argument() { run_full_screen; }
 
+# Another program's window coming up takes the foreground from a run,
+# which then ends with status 0: what is typed next goes to that window.
+foreground_taken() {
+  start_saver /s
+  wait_for_x_window Vorlantis 60
+  local saver_window=$x_window
+  expect_picture_changing
+  # The saver's own window taking the focus must not end the run.
+  focus_window "$saver_window"
+  sleep 1
+  kill -0 "$saver_pid" 2>/dev/null || fail "the run ended before another program came"
+  timeout -k 5 120 wine "$testhost" host 60 </dev/null >"$state/host.out" 2>&1 &
+  started+=("$!")
+  wait_for_x_window "Vorlantis test host" 60
+  log "another program's window is up"
+  expect_exit "$saver_pid" 30 0
+}
+
 # While a full-screen run is on, every other start ends at once.
 second_start() {
   start_saver /s
@@ -375,7 +393,7 @@ configure_with_handle() {
 # (within a minute).
 preview() {
   local handle="" waited=0
-  timeout -k 5 120 wine "$testhost" host 60 </dev/null >"$state/host.out" 2>&1 &
+  timeout -k 5 120 wine "$testhost" preview-host 60 </dev/null >"$state/host.out" 2>&1 &
   local host_pid=$!
   started+=("$host_pid")
   while [ -z "$handle" ]; do
@@ -601,7 +619,8 @@ case "$command" in
 setup) setup ;;
 teardown) teardown_quietly ;;
 unit) unit "$@" ;;
-fullscreen_slash_s | fullscreen_no_argument | second_start | racing_starts | configure | \
+fullscreen_slash_s | fullscreen_no_argument | foreground_taken | second_start | racing_starts | \
+  configure | \
   configure_with_handle | preview | preview_vanishing | preview_host_dies | preview_not_a_window | \
   dpi_scaled)
   "$command"

@@ -147,7 +147,11 @@ int FramebufferHeight(HWND window) {
 
 void ScriptMessage(int afterIdle, HWND window, UINT message, WPARAM wParam,
                    LPARAM lParam) {
-  State.script.push_back({afterIdle, window, message, wParam, lParam});
+  State.script.push_back({afterIdle, window, message, wParam, lParam, false});
+}
+
+void ScriptKeyboardLoss(int afterIdle, HWND window) {
+  State.script.push_back({afterIdle, window, 0, 0, 0, true});
 }
 
 std::int64_t IdlePasses() { return State.idlePasses; }

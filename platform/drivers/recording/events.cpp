@@ -20,6 +20,10 @@ void QueueScriptedMessage() {
   if (target == NULL) {
     target = HwndOfSlot(State.lastCreated);
   }
+  if (next.keyboardLost) {
+    core::KeyboardFocus(reinterpret_cast<core::NativeWindow>(target), false);
+    return;
+  }
   MSG msg = {target, next.message, next.wParam, next.lParam, 0, {0, 0}};
   core::QueueInput(msg);
 }

@@ -38,6 +38,8 @@ struct ScriptedMessage {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  // Instead of a message: the window system gives the keyboard elsewhere.
+  bool keyboardLost = false;
 };
 
 constexpr std::int64_t DefaultIdleBudget = 10000000;

@@ -118,6 +118,8 @@ void Global(void *, wl_registry *registry, std::uint32_t name,
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     State.layerShell = Bind<zwlr_layer_shell_v1>(
         registry, name, &zwlr_layer_shell_v1_interface, version, 3);
+  } else {
+    BindFocusGlobal(registry, name, interface);
   }
 }
 

@@ -59,6 +59,7 @@ void KeyboardKeymap(void *, wl_keyboard *, std::uint32_t format, int fd,
 void KeyboardEnter(void *, wl_keyboard *, std::uint32_t, wl_surface *surface,
                    wl_array *) {
   State.keyboardFocus = surface;
+  NoteKeyboardEnter(surface);
 }
 
 void KeyboardLeave(void *, wl_keyboard *, std::uint32_t, wl_surface *surface) {
@@ -249,6 +250,7 @@ void PumpEvents() {
     return;
   }
   Wait(PaceWait());
+  CheckFocus();
   CommitFrames();
   if (wl_display_flush(State.display) < 0 && errno != EAGAIN) {
     Lost();

@@ -158,6 +158,9 @@ bool Present(Window &window, bool fullScreen) {
   spec.fullScreen = fullScreen;
   spec.takesKeyboard = fullScreen;
   MakeRole(shown.role, spec, WindowEvents, &window, &window);
+  if (fullScreen) {
+    WatchFocus(window);
+  }
   wl_surface_commit(shown.role.surface);
   for (const Output &output : State.outputs) {
     if (fullScreen && &output != primary) {
@@ -179,6 +182,7 @@ void Withdraw(Window &window) {
   if (shown.frame != nullptr) {
     wl_callback_destroy(shown.frame);
   }
+  StopWatchingFocus(window);
   ClearRole(shown.role);
   window.shown.reset();
   wl_display_flush(State.display);

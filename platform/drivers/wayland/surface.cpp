@@ -37,8 +37,9 @@ const zwlr_layer_surface_v1_listener LayerListener = {
 // The size comes in the toplevel's configure and counts once the surface's
 // configure closes the sequence.
 void ToplevelConfigure(void *data, xdg_toplevel *, std::int32_t width,
-                       std::int32_t height, wl_array *) {
+                       std::int32_t height, wl_array *states) {
   SurfaceRole &role = *static_cast<SurfaceRole *>(data);
+  NoteToplevelStates(role.surface, states);
   role.askedWidth = width;
   role.askedHeight = height;
 }

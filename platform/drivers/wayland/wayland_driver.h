@@ -17,6 +17,8 @@
 
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
+struct zwp_keyboard_shortcuts_inhibit_manager_v1;
+struct zwp_keyboard_shortcuts_inhibitor_v1;
 
 namespace wayland {
 
@@ -95,6 +97,23 @@ struct Output {
   int y = 0;
 };
 
+// Whether the full-screen run holds the keyboard (focus.cpp), from its
+// show until it is hidden.
+struct RunFocus {
+  core::NativeWindow window = 0; // the full-screen window; 0: none shown
+  // Its shortcuts held for it, where the compositor offers that.
+  zwp_keyboard_shortcuts_inhibitor_v1 *inhibitor = nullptr;
+  bool hadKeyboard = false;       // the keyboard entered one of its surfaces
+  bool activated = false;         // its toplevel's last configure said so
+  bool wasActivated = false;      // some configure ever did
+  long long keyboardDeadline = 0; // when a mapped run must have had it by
+  // A round trip asked once the run was mapped, null once answered: the
+  // compositor has then handled the map, and any enter it made of it.
+  wl_callback *mapHandled = nullptr;
+  bool mapSeen = false; // that round trip came back
+  bool lost = false;    // the core has heard it went
+};
+
 struct MessageBoxState; // the open message box (message_box.cpp)
 
 // The points drawn in the current slice of time, and its end (pace.cpp).
@@ -115,6 +134,8 @@ struct WaylandState {
   xdg_wm_base *wmBase = nullptr;
   zwlr_layer_shell_v1 *layerShell = nullptr; // null where not offered
   std::vector<Output> outputs;               // the first stands for the screen
+  // Where offered: shortcuts held for a surface with the keyboard.
+  zwp_keyboard_shortcuts_inhibit_manager_v1 *shortcutsInhibit = nullptr;
 
   xkb_context *xkb = nullptr;
   xkb_keymap *keymap = nullptr;  // the compositor's, once it sent one
@@ -132,6 +153,8 @@ struct WaylandState {
   int wheelSteps = 0;   // notches of the axis event to come
 
   Pace pace; // how many points the current slice of time has drawn
+
+  RunFocus focus; // the full-screen run's hold on the keyboard
 
   MessageBoxState *messageBox = nullptr; // while a message box is open
 };
@@ -199,6 +222,19 @@ void BindSeatInput(std::uint32_t capabilities);
 // What the keyboard and the pointer tell us (events.cpp).
 extern const wl_keyboard_listener KeyboardListener;
 extern const wl_pointer_listener PointerListener;
+
+// The run's hold on the keyboard (focus.cpp): the global that offers to
+// hold shortcuts, a full-screen window's show and hide, what the compositor
+// says of the keyboard and the toplevel, and the core told of a loss.
+bool BindFocusGlobal(wl_registry *registry, std::uint32_t name,
+                     const char *interface);
+void WatchFocus(const Window &window);
+void StopWatchingFocus(const Window &window);
+void NoteKeyboardEnter(wl_surface *surface);
+// A toplevel's states, from its configure; only the run's own surface's
+// count.
+void NoteToplevelStates(wl_surface *surface, wl_array *states);
+void CheckFocus();
 
 // The message box's share of the input (message_box.cpp).
 bool IsBoxSurface(wl_surface *surface);

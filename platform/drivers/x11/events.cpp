@@ -72,6 +72,21 @@ bool QueueClose(const XClientMessageEvent &event) {
   return true;
 }
 
+// The focus leaving our window for another client's, or for none, hands
+// the keyboard elsewhere. While our grab holds, X brings every key to us
+// wherever the focus is, so a focus moved then is no loss (XWayland's window
+// managers move it back from an unmanaged window at once); nor are a grab's
+// own focus events, a move within our window or the pointer's wandering.
+// True when reported, so that what the procedure made of it comes first.
+bool ReportFocusLoss(const XFocusChangeEvent &event) {
+  if (event.mode != NotifyNormal || event.detail == NotifyInferior ||
+      event.detail == NotifyPointer) {
+    return false;
+  }
+  core::KeyboardFocus(event.window, false);
+  return true;
+}
+
 // Input only counts for our own windows; a destroyed one is reported to
 // the core here and now. True when the event queued a message.
 bool Translate(const XEvent &event) {
@@ -89,6 +104,8 @@ bool Translate(const XEvent &event) {
     return QueueMotion(event.xmotion);
   case ClientMessage:
     return QueueClose(event.xclient);
+  case FocusOut:
+    return ReportFocusLoss(event.xfocus);
   case DestroyNotify:
     core::WindowGone(event.xdestroywindow.window);
     return false;
@@ -108,6 +125,7 @@ void PumpEvents() {
     return;
   }
   XPending(display);
+  ReportRefusedKeyboard();
   bool queued = false;
   while (!queued && XQLength(display) > 0) {
     XEvent event = {};

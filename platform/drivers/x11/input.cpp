@@ -26,14 +26,15 @@ Cursor Blank() {
 }
 
 // A screen locker may hold the grab for a moment; wait for it briefly.
-template <typename Grab> void GrabWithRetries(Grab grab) {
+template <typename Grab> bool GrabWithRetries(Grab grab) {
   const timespec pause = {0, 10 * 1000 * 1000};
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (grab() == GrabSuccess) {
-      return;
+      return true;
     }
     nanosleep(&pause, nullptr);
   }
+  return false;
 }
 
 // Where the pointer is, on the root and in a window, with the buttons and
@@ -63,16 +64,28 @@ void TakeInput(Window window) {
   // The grabs need the window viewable; an override-redirect window is as
   // soon as the server has handled the map.
   XSync(display, False);
-  GrabWithRetries([&] {
-    return XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync,
-                         CurrentTime);
-  });
+  // Without the keyboard, what the user types goes to a window the run
+  // hides; the core hears of it once the show is over.
+  if (!GrabWithRetries([&] {
+        return XGrabKeyboard(display, window, True, GrabModeAsync,
+                             GrabModeAsync, CurrentTime);
+      })) {
+    State.keyboardRefused = window;
+  }
   GrabWithRetries([&] {
     return XGrabPointer(display, window, True, GrabbedPointerEvents,
                         GrabModeAsync, GrabModeAsync, None, CurrentTime,
                         CurrentTime);
   });
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
+}
+
+void ReportRefusedKeyboard() {
+  const Window window = State.keyboardRefused;
+  if (window != None) {
+    State.keyboardRefused = None;
+    core::KeyboardFocus(window, false);
+  }
 }
 
 // One pointer query tells both where the pointer is, for telling real

@@ -27,6 +27,9 @@ struct X11State {
   Cursor blankCursor = None;  // made the first time the cursor is hidden
   Atom deleteWindow = None;   // WM_DELETE_WINDOW, the close button's message
   Window guardOwner = None;   // owns the guards' selections while we run
+  // A full-screen window the server would not give the keyboard to, told
+  // to the core on the next pass; None once told.
+  Window keyboardRefused = None;
 };
 
 extern X11State State;
@@ -49,6 +52,8 @@ bool ReadFamily(Window window, Family &family);
 Cursor CurrentCursor();
 // The full-screen window takes the keyboard, the pointer and the focus.
 void TakeInput(Window window);
+// The core hears of a keyboard grab the server refused.
+void ReportRefusedKeyboard();
 // Win32 sends a window that appears under the pointer a WM_MOUSEMOVE.
 void QueueMoveUnderPointer(Window window);
 // Win32's mouse-key flags of an X state mask.

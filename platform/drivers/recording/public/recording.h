@@ -86,6 +86,10 @@ int FramebufferHeight(HWND window);
 void ScriptMessage(int afterIdle, HWND window, UINT message, WPARAM wParam,
                    LPARAM lParam);
 
+// Scripted like a message: the window system gives the keyboard to another
+// program, as the driver of a real one reports it to the core.
+void ScriptKeyboardLoss(int afterIdle, HWND window);
+
 // Times PeekMessageA found nothing to return.
 std::int64_t IdlePasses();
 
