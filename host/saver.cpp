@@ -158,24 +158,40 @@ bool LosesFullScreenRun(HWND window, WPARAM wParam) {
          Host.DrawingTarget == Host.SaverWindow;
 }
 
-void RunLoop() {
-  Host.Message = {};
-  while (!RunPass()) {
-  }
-}
-
-void Run(int showCommand) {
+void StartRun(int showCommand) {
   ShowWindow(Host.DrawingTarget, showCommand);
   ShowCursor(FALSE);
   Host.MouseMovesLeft = 2;
   Host.PassesToWindowCheck = WindowCheckPeriod;
   Host.LastWindowCheck = MillisecondsOfDay();
   StartSaver(Host.DrawingTarget, Host.ScreenWidth, Host.ScreenHeight);
-  RunLoop();
-  StopSaver();
+  Host.Message = {};
 }
 
 } // namespace
+
+bool BeginSaver(HINSTANCE instance, int showCommand, int *status) {
+  *status = 0;
+  if (AnotherInstanceRuns()) {
+    return false;
+  }
+  RegisterSaverClass(instance);
+  ReadScreenSize();
+  CreateSaverWindow(instance);
+  // Without a window nothing could receive the input that ends a run.
+  if (Host.SaverWindow == NULL) {
+    std::fputs("vorlantis: cannot create the saver window\n", stderr);
+    *status = 1;
+    return false;
+  }
+  const StartUp startUp = SelectMode();
+  if (startUp != StartUp::Run) {
+    *status = startUp == StartUp::EndWithFailure ? 1 : 0;
+    return false;
+  }
+  StartRun(showCommand);
+  return true;
+}
 
 // Messages always come before drawing; every idle pass draws one point. The
 // WM_QUIT that ends the loop is dispatched like any other message first.
@@ -189,6 +205,8 @@ bool RunPass() {
   }
   return Host.Message.message == WM_QUIT;
 }
+
+void EndSaver() { StopSaver(); }
 
 void QuitSaver(HWND window) { PostMessageA(window, WM_QUIT, 0, 0); }
 
@@ -223,21 +241,12 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam,
 // The command line comes from GetCommandLineA on every platform, so the
 // third parameter is not read.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-  if (AnotherInstanceRuns()) {
-    return 0;
+  int status = 0;
+  if (!BeginSaver(instance, showCommand, &status)) {
+    return status;
   }
-  RegisterSaverClass(instance);
-  ReadScreenSize();
-  CreateSaverWindow(instance);
-  // Without a window nothing could receive the input that ends a run.
-  if (Host.SaverWindow == NULL) {
-    std::fputs("vorlantis: cannot create the saver window\n", stderr);
-    return 1;
+  while (!RunPass()) {
   }
-  const StartUp startUp = SelectMode();
-  if (startUp != StartUp::Run) {
-    return startUp == StartUp::EndWithFailure ? 1 : 0;
-  }
-  Run(showCommand);
+  EndSaver();
   return 0;
 }

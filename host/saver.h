@@ -27,10 +27,18 @@ struct HostState {
 
 extern HostState Host;
 
+// WinMain is these three in order; a program whose loop runs by frames
+// (a browser's) calls them itself.
+//
+// Start-up up to the loop: single-instance test, class, window, mode, the
+// target shown and the renderer bound. True when a run has begun; false
+// when the start ends here, with the exit status in `status`.
+bool BeginSaver(HINSTANCE instance, int showCommand, int *status);
 // One pass of the loop: the next message, or one point when none waits.
-// True once WM_QUIT has been met; a loop calls it until then, so a driver
-// that runs by frames can drive the passes itself.
+// True once WM_QUIT has been met; the run's loop calls it until then.
 bool RunPass();
+// After the pass that met WM_QUIT: the renderer gives its context back.
+void EndSaver();
 
 // Ends the run: the loop meets WM_QUIT on its next pass.
 void QuitSaver(HWND window);

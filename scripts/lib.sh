@@ -51,6 +51,19 @@ need_linux_build() {
     xvfb xauth x11-utils xdotool
 }
 
+# What building the page needs: clang for wasm32-wasi with its C and C++
+# libraries, its builtins and its linker.
+need_web_build() {
+  need_packages cmake clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 \
+    libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+}
+
+# The page, in build/web: index.html, vorlantis.js and vorlantis.wasm.
+build_web() {
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$(nproc)"
+}
+
 build_linux() {
   cmake --preset linux >/dev/null
   cmake --build --preset linux -j "$(nproc)"

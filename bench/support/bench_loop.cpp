@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "renderer.h"
 #include "saver.h"
@@ -66,6 +67,41 @@ bool RunSaverLoop(double until, long long &passes) {
       return false;
     }
   }
+}
+
+PairedRates MeasurePairedRates(
+    int rounds, double seconds, const std::function<void()> &settle,
+    const std::function<void(double until, long long &passes)> &bareLoop) {
+  std::vector<double> rates[2];
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round) {
+    for (int which = 0; which < 2; ++which) {
+      settle();
+      long long passes = 0;
+      const double start = Now();
+      if (which == 0) {
+        RunSaverLoop(start + seconds, passes);
+      } else {
+        bareLoop(start + seconds, passes);
+      }
+      rates[which].push_back(passes / (Now() - start));
+    }
+    ratios.push_back(rates[0].back() / std::max(1.0, rates[1].back()));
+  }
+  PairedRates figures;
+  figures.bestReal = *std::max_element(rates[0].begin(), rates[0].end());
+  figures.bestBare = *std::max_element(rates[1].begin(), rates[1].end());
+  figures.medianRatio = Median(ratios);
+  return figures;
+}
+
+void PrintPairedRates(const PairedRates &figures, int rounds,
+                      const char *floorName, const char *goal) {
+  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
+              "%s %.0f\n",
+              rounds, figures.bestReal, floorName, figures.bestBare);
+  std::printf("real loop / floor, median of the paired rounds: %.3f (%s)\n",
+              figures.medianRatio, goal);
 }
 
 double TimeOfPattern() {

@@ -31,26 +31,11 @@ void CommitBare(BareClient &floor) {
 }
 
 bool MakeBareBuffer(BareClient &floor, int width, int height) {
-  const int stride = width * 4;
-  const size_t size = static_cast<size_t>(stride) * height;
-  const int fd = memfd_create("vorlantis-bench-floor", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    return false;
-  }
-  void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
-  floor.pixels = static_cast<std::uint32_t *>(memory);
-  wl_shm_pool *pool = wl_shm_create_pool(floor.shm, fd, static_cast<int>(size));
-  floor.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride,
-                                           WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
+  floor.buffer = support::MakeShmBuffer(floor.globals.shm, width, height, 0,
+                                        &floor.pixels);
   floor.width = width;
   floor.height = height;
-  return true;
+  return floor.buffer != nullptr;
 }
 
 void KeyMap(void *, wl_keyboard *, uint32_t, int32_t fd, uint32_t) {
@@ -94,11 +79,6 @@ const wl_seat_listener SeatListener = {
     .name = SeatName,
 };
 
-void Ping(void *, xdg_wm_base *base, uint32_t serial) {
-  xdg_wm_base_pong(base, serial);
-}
-const xdg_wm_base_listener WmBaseListener = {.ping = Ping};
-
 void SurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial) {
   auto &floor = *static_cast<BareClient *>(data);
   xdg_surface_ack_configure(surface, serial);
@@ -120,32 +100,6 @@ const xdg_toplevel_listener ToplevelListener = {
     .close = ToplevelClose,
     .configure_bounds = ToplevelBounds,
     .wm_capabilities = ToplevelCapabilities,
-};
-
-void Global(void *data, wl_registry *registry, uint32_t name,
-            const char *interface, uint32_t) {
-  auto &floor = *static_cast<BareClient *>(data);
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
-    floor.compositor = static_cast<wl_compositor *>(
-        wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-  } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-    floor.shm = static_cast<wl_shm *>(
-        wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 &&
-             floor.seat == nullptr) {
-    floor.seat = static_cast<wl_seat *>(
-        wl_registry_bind(registry, name, &wl_seat_interface, 5));
-    wl_seat_add_listener(floor.seat, &SeatListener, &floor);
-  } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-    floor.wmBase = static_cast<xdg_wm_base *>(
-        wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
-    xdg_wm_base_add_listener(floor.wmBase, &WmBaseListener, &floor);
-  }
-}
-void GlobalRemove(void *, wl_registry *, uint32_t) {}
-const wl_registry_listener RegistryListener = {
-    .global = Global,
-    .global_remove = GlobalRemove,
 };
 
 } // namespace
@@ -173,15 +127,14 @@ bool OpenBareClient(BareClient &floor, const std::string &socket) {
   if (floor.display == nullptr) {
     return false;
   }
-  floor.registry = wl_display_get_registry(floor.display);
-  wl_registry_add_listener(floor.registry, &RegistryListener, &floor);
-  wl_display_roundtrip(floor.display);
-  if (floor.compositor == nullptr || floor.shm == nullptr ||
-      floor.wmBase == nullptr || floor.seat == nullptr) {
+  floor.globals.seatListener = &SeatListener;
+  floor.globals.seatData = &floor;
+  if (!support::BindBareGlobals(floor.display, floor.globals)) {
     return false;
   }
-  floor.surface = wl_compositor_create_surface(floor.compositor);
-  floor.xdgSurface = xdg_wm_base_get_xdg_surface(floor.wmBase, floor.surface);
+  floor.surface = wl_compositor_create_surface(floor.globals.compositor);
+  floor.xdgSurface =
+      xdg_wm_base_get_xdg_surface(floor.globals.wmBase, floor.surface);
   xdg_surface_add_listener(floor.xdgSurface, &SurfaceListener, &floor);
   floor.toplevel = xdg_surface_get_toplevel(floor.xdgSurface);
   xdg_toplevel_add_listener(floor.toplevel, &ToplevelListener, &floor);
@@ -210,21 +163,7 @@ void CloseBareClient(BareClient &floor) {
   if (floor.keyboard != nullptr) {
     wl_keyboard_destroy(floor.keyboard);
   }
-  if (floor.seat != nullptr) {
-    wl_seat_destroy(floor.seat);
-  }
-  if (floor.wmBase != nullptr) {
-    xdg_wm_base_destroy(floor.wmBase);
-  }
-  if (floor.shm != nullptr) {
-    wl_shm_destroy(floor.shm);
-  }
-  if (floor.compositor != nullptr) {
-    wl_compositor_destroy(floor.compositor);
-  }
-  if (floor.registry != nullptr) {
-    wl_registry_destroy(floor.registry);
-  }
+  DestroyBareGlobals(floor.globals);
   if (floor.display != nullptr) {
     wl_display_disconnect(floor.display);
   }

@@ -8,18 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "xdg-shell-client-protocol.h"
+#include "bare_client_globals.h"
 
 namespace bench {
 
 struct BareClient {
   wl_display *display = nullptr;
-  wl_registry *registry = nullptr;
-  wl_compositor *compositor = nullptr;
-  wl_shm *shm = nullptr;
-  wl_seat *seat = nullptr;
+  support::BareGlobals globals;
   wl_keyboard *keyboard = nullptr;
-  xdg_wm_base *wmBase = nullptr;
   wl_surface *surface = nullptr;
   xdg_surface *xdgSurface = nullptr;
   xdg_toplevel *toplevel = nullptr;

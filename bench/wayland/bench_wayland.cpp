@@ -74,30 +74,13 @@ bool ReadOptions(int argc, char **argv, Options &options) {
 }
 
 void ReportThroughput(BareClient &floor, const Options &options) {
-  std::vector<double> rates[2];
-  std::vector<double> ratios;
-  for (int round = 0; round < options.rounds; ++round) {
-    for (int which = 0; which < 2; ++which) {
-      Drain();
-      long long passes = 0;
-      const double start = Now();
-      if (which == 0) {
-        RunSaverLoop(start + options.seconds, passes);
-      } else {
-        RunBareLoop(floor, start + options.seconds, passes);
-      }
-      rates[which].push_back(passes / (Now() - start));
-    }
-    ratios.push_back(rates[0].back() / std::max(1.0, rates[1].back()));
-  }
-  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
-              "bare wl_shm floor %.0f\n",
-              options.rounds,
-              *std::max_element(rates[0].begin(), rates[0].end()),
-              *std::max_element(rates[1].begin(), rates[1].end()));
-  std::printf("real loop / floor, median of the paired rounds: %.3f (no goal: "
-              "the driver holds the pace of a pattern, below)\n",
-              Median(ratios));
+  const PairedRates figures =
+      MeasurePairedRates(options.rounds, options.seconds, Drain,
+                         [&floor](double until, long long &passes) {
+                           RunBareLoop(floor, until, passes);
+                         });
+  PrintPairedRates(figures, options.rounds, "bare wl_shm floor",
+                   "no goal: the driver holds the pace of a pattern, below");
 }
 
 void ReportPace(const std::vector<double> &x11Times, const Options &options) {

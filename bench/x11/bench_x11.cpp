@@ -28,10 +28,13 @@
 
 namespace {
 
+using bench::MeasurePairedRates;
 using bench::Median;
 using bench::Now;
 using bench::OpenSaverWindow;
+using bench::PairedRates;
 using bench::Pause;
+using bench::PrintPairedRates;
 using bench::RunSaverLoop;
 
 struct Options {
@@ -108,34 +111,13 @@ void Drain() {
   bench::Drain();
 }
 
-// Rounds of the two loops alternate, so that a busy machine slows both
-// alike; each round's ratio compares neighbours in time, and their median
-// is the figure that shrugs off a burst of load.
 void ReportThroughput(BareXlibLoop &floor, const Options &options) {
-  std::vector<double> rates[2];
-  std::vector<double> ratios;
-  for (int round = 0; round < options.rounds; ++round) {
-    for (int which = 0; which < 2; ++which) {
-      Drain();
-      long long passes = 0;
-      const double start = Now();
-      if (which == 0) {
-        RunSaverLoop(start + options.seconds, passes);
-      } else {
-        RunBareLoop(floor, start + options.seconds, passes);
-      }
-      rates[which].push_back(passes / (Now() - start));
-    }
-    ratios.push_back(rates[0].back() / std::max(1.0, rates[1].back()));
-  }
-  const double real = *std::max_element(rates[0].begin(), rates[0].end());
-  const double bare = *std::max_element(rates[1].begin(), rates[1].end());
-  std::printf("idle passes per second (best of %d rounds): real loop %.0f, "
-              "floor %.0f\n",
-              options.rounds, real, bare);
-  std::printf("real loop / floor, median of the paired rounds: %.3f "
-              "(goal >= 0.9)\n",
-              Median(ratios));
+  const PairedRates figures =
+      MeasurePairedRates(options.rounds, options.seconds, Drain,
+                         [&floor](double until, long long &passes) {
+                           RunBareLoop(floor, until, passes);
+                         });
+  PrintPairedRates(figures, options.rounds, "floor", "goal >= 0.9");
 }
 
 // From the moment the key is sent until the loop has met the end.

@@ -34,6 +34,9 @@ void SetCallLog(CallLog write, bool drawing);
 // Where GetSystemTime reads; null is the real clock.
 typedef void (*Clock)(SYSTEMTIME *time);
 void SetClock(Clock clock);
+// What a clock that stands for a seed gives: a fixed day (Monday, 1
+// January 2024) at this time of day, the only part the renderer reads.
+SYSTEMTIME SeedTime(std::uint32_t millisecondsSinceMidnight);
 
 // ---- Input, from a driver ----
 // Queues a message made by the driver (a close request, a message of its

@@ -55,6 +55,9 @@ struct Driver {
   // too, as Win32 allows. With `takeInput` (the program's full-screen
   // popup) the window takes the keyboard, the pointer and the focus. A
   // window of ours that appears under the pointer is sent a WM_MOUSEMOVE.
+  // Showing a top-level window may wait for the window system to give it
+  // its size, at most 2 s (Wayland's first configure); nothing else here
+  // waits.
   bool (*ShowWindow)(NativeWindow window, bool show, bool takeInput);
   // Moves the window under `parent` (0: top level) at (0, 0). Gives the old
   // parent, never 0 on success (a top level's is the desktop's id); 0 when
@@ -67,9 +70,13 @@ struct Driver {
   bool (*ClientSize)(NativeWindow window, int *width, int *height);
 
   // ---- Input ----
-  // Reads what the window system has for the program, without blocking,
-  // and hands it to the core (core::QueueInput, core::WindowGone). Called by
-  // PeekMessageA whenever no posted message waits; sends what was drawn.
+  // Reads what the window system has for the program and hands it to the
+  // core (core::QueueInput, core::WindowGone). Called by PeekMessageA
+  // whenever no posted message waits; sends what was drawn. The one place
+  // in the loop a driver may wait, and only while it holds the pace of
+  // drawing: Wayland waits for the rest of its 4 ms slice once the slice's
+  // points are drawn, and input ends the wait at once. X11 and the
+  // recording driver never wait here.
   void (*PumpEvents)();
   // Shows or hides the pointer over every window of the program, the ones
   // made later included (ShowCursor's counter crossing 0).
@@ -85,7 +92,8 @@ struct Driver {
   // set, or 0xFFFFFFFF for a null context or one that draws nowhere.
   COLORREF (*SetPixel)(HDC dc, int x, int y, COLORREF color);
   // Fills the rectangle with one colour; false for a context that draws
-  // nowhere. A negative width or height extends the other way.
+  // nowhere. Width and height are never negative: the core turns a
+  // rectangle given the other way round.
   bool (*FillRect)(HDC dc, int x, int y, int width, int height, COLORREF color);
 
   // ---- Dialogs and the session ----

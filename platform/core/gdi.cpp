@@ -1,6 +1,10 @@
 // GDI, written once: the raster operations the program uses become fills,
 // and every pixel goes straight to the driver. SetPixel runs once per point,
 // so it costs one test of the log and one call.
+#include <climits>
+
+#include <algorithm>
+
 #include "state.h"
 
 using namespace core;
@@ -8,6 +12,24 @@ using namespace core;
 namespace {
 
 const DWORD Whiteness = 0x00FF0062;
+
+// A rectangle with a negative width or height extends the other way from
+// its corner; drivers are handed it with both extents positive.
+void MakeUpright(int &start, int &length) {
+  if (length >= 0) {
+    return;
+  }
+  const long long from = static_cast<long long>(start) + length;
+  const long long extent = -static_cast<long long>(length);
+  start = static_cast<int>(std::max<long long>(from, INT_MIN));
+  length = static_cast<int>(std::min<long long>(extent, INT_MAX));
+}
+
+bool Fill(HDC dc, int x, int y, int width, int height, COLORREF color) {
+  MakeUpright(x, width);
+  MakeUpright(y, height);
+  return BoundDriver().FillRect(dc, x, y, width, height, color);
+}
 
 } // namespace
 
@@ -35,13 +57,9 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   }
   switch (rop) {
   case BLACKNESS:
-    return BoundDriver().FillRect(dc, x, y, width, height, RGB(0, 0, 0))
-               ? TRUE
-               : FALSE;
+    return Fill(dc, x, y, width, height, RGB(0, 0, 0)) ? TRUE : FALSE;
   case Whiteness:
-    return BoundDriver().FillRect(dc, x, y, width, height, RGB(255, 255, 255))
-               ? TRUE
-               : FALSE;
+    return Fill(dc, x, y, width, height, RGB(255, 255, 255)) ? TRUE : FALSE;
   default:
     return FALSE;
   }

@@ -130,6 +130,19 @@ void SetCallLog(CallLog write, bool drawing) {
 
 void SetClock(Clock clock) { PerCall.clock = clock; }
 
+SYSTEMTIME SeedTime(std::uint32_t ms) {
+  SYSTEMTIME time = {};
+  time.wYear = 2024;
+  time.wMonth = 1;
+  time.wDayOfWeek = 1;
+  time.wDay = 1;
+  time.wHour = static_cast<WORD>(ms / 3600000);
+  time.wMinute = static_cast<WORD>(ms / 60000 % 60);
+  time.wSecond = static_cast<WORD>(ms / 1000 % 60);
+  time.wMilliseconds = static_cast<WORD>(ms % 1000);
+  return time;
+}
+
 void Log(const char *format, ...) {
   if (PerCall.log == nullptr) {
     return;

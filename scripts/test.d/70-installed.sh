@@ -49,10 +49,10 @@ wine_driver teardown
 rm -rf "$wine_state"
 
 # --- the hosts with the built binary
-check "XScreenSaver runs the built binary" tests/xscreensaver/run.sh build/linux/vorlantis
+check "XScreenSaver runs the built binary" tests/daemons/xscreensaver/run.sh build/linux/vorlantis
 check "MATE's screen saver runs the built binary through the theme's wrapper" \
-  tests/mate/run.sh build/linux/vorlantis
-check "xsecurelock runs the built binary through the wrapper" tests/xsecurelock/run.sh build/linux/vorlantis
+  tests/daemons/mate/run.sh build/linux/vorlantis
+check "xsecurelock runs the built binary through the wrapper" tests/daemons/xsecurelock/run.sh build/linux/vorlantis
 
 # --- the hosts with the installed package, which is removed again afterwards
 remove_package() {
@@ -67,12 +67,12 @@ install_package() {
 check "apt-get installs the package" install_package
 check "man finds the manual page vorlantis(6)" test "$(man -w 6 vorlantis 2>/dev/null)" = /usr/share/man/man6/vorlantis.6.gz
 check "xscreensaver-settings reads the installed settings entry without a warning" \
-  tests/xscreensaver/settings.sh
+  tests/daemons/xscreensaver/settings.sh
 check "XScreenSaver runs the installed /usr/bin/vorlantis from the example settings" \
-  tests/xscreensaver/run.sh /usr/bin/vorlantis
+  tests/daemons/xscreensaver/run.sh /usr/bin/vorlantis
 check "MATE's screen saver runs the installed theme, wrapper and /usr/bin/vorlantis" \
-  tests/mate/run.sh /usr/bin/vorlantis
-check "xsecurelock runs the installed wrapper and /usr/bin/vorlantis" tests/xsecurelock/run.sh /usr/bin/vorlantis
+  tests/daemons/mate/run.sh /usr/bin/vorlantis
+check "xsecurelock runs the installed wrapper and /usr/bin/vorlantis" tests/daemons/xsecurelock/run.sh /usr/bin/vorlantis
 remove_package
 check "apt-get removes the package again" test ! -e /usr/bin/vorlantis
 

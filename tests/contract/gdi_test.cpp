@@ -63,6 +63,22 @@ const Case Drawing[] = {
        return line;
      },
      "lit=0x00FFFFFF PatBlt=1 pixel=0x00000000 corner=0x00000000"},
+    // GDI turns a rectangle with a negative width or height the other way
+    // from its corner.
+    {"PatBltWithANegativeSizeFillsTheOtherWay",
+     [] {
+       HWND a = ShownPopup();
+       HDC dc = GetDC(a);
+       SetPixel(dc, 10, 10, White);
+       SetPixel(dc, 20, 20, White);
+       const BOOL filled = PatBlt(dc, 15, 15, -10, -10, BLACKNESS);
+       const std::string line = Said("PatBlt", filled) + " " +
+                                Hex("inside", ShownPixel(a, 10, 10)) + " " +
+                                Hex("outside", ShownPixel(a, 20, 20));
+       ReleaseDC(a, dc);
+       return line;
+     },
+     "PatBlt=1 inside=0x00000000 outside=0x00FFFFFF"},
     {"ColorrefIsBlueGreenRed",
      [] {
        HWND a = ShownPopup();

@@ -4,7 +4,7 @@
 # key press ends it with status 0.
 #   saver_starts.sh PROGRAM WORK-FOLDER RUNNER...
 source "$(dirname "$0")/../../scripts/lib.sh"
-source "$VORLANTIS_ROOT/tests/daemons.sh"
+source "$VORLANTIS_ROOT/tests/daemons/daemons.sh"
 program=$1
 work=$2
 shift 2

@@ -80,10 +80,7 @@ protected:
   }
 };
 
-struct DismissCase : support::NamedCase {
-  std::vector<std::string> arguments;
-  const char *key;
-};
+using support::DismissCase;
 
 class ConfigureTest : public BoxTest,
                       public ::testing::WithParamInterface<DismissCase> {};
@@ -99,14 +96,9 @@ TEST_P(ConfigureTest, ShowsTheBoxAsANativeWindowAndAKeyDismissesIt) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, ConfigureTest,
-    ::testing::Values(DismissCase{"ReturnAfterC", {"/c"}, "Return"},
-                      DismissCase{
-                          "ReturnAfterCWithHandle", {"/c:567"}, "Return"},
-                      DismissCase{"EscapeAfterC", {"/c"}, "Escape"},
-                      DismissCase{"SpaceAfterUpperC", {"/C"}, "space"}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Boxes, ConfigureTest,
+                         ::testing::ValuesIn(support::BoxDismissals()),
+                         support::CaseName());
 
 using ConfigureBoxTest = BoxTest;
 

@@ -15,21 +15,7 @@ using e2e::PressKey;
 using e2e::ReleaseKey;
 using e2e::TapKey;
 
-struct InputCase : support::NamedCase {
-  std::function<void(Display *)> send;
-};
-
-void AltF4(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "F4");
-  ReleaseKey(display, "Alt_L");
-}
-
-void AltAndLetter(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "a");
-  ReleaseKey(display, "Alt_L");
-}
+using support::InputCase;
 
 class EndingInputTest : public WaylandTest,
                         public ::testing::WithParamInterface<InputCase> {};
@@ -45,18 +31,9 @@ TEST_P(EndingInputTest, EndsTheRunWithStatusZeroAndReachesNothingBeneath) {
   EXPECT_TRUE(NothingReachedTheWitness());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, EndingInputTest,
-    ::testing::Values(
-        InputCase{"Letter", [](Display *d) { TapKey(d, "a"); }},
-        InputCase{"Shift", [](Display *d) { TapKey(d, "Shift_L"); }},
-        InputCase{"Control", [](Display *d) { TapKey(d, "Control_L"); }},
-        InputCase{"Escape", [](Display *d) { TapKey(d, "Escape"); }},
-        InputCase{"AltGr", [](Display *d) { TapKey(d, "ISO_Level3_Shift"); }},
-        InputCase{"LeftClickWithNoMoveBefore",
-                  [](Display *d) { ClickButton(d, Button1); }},
-        InputCase{"AltF4", AltF4}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Inputs, EndingInputTest,
+                         ::testing::ValuesIn(support::EndingInputs()),
+                         support::CaseName());
 
 class HarmlessInputTest : public WaylandTest,
                           public ::testing::WithParamInterface<InputCase> {};
@@ -74,17 +51,9 @@ TEST_P(HarmlessInputTest, LeavesTheRunGoingAndReachesNothingBeneath) {
   EXPECT_TRUE(NothingReachedTheWitness());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, HarmlessInputTest,
-    ::testing::Values(
-        InputCase{"RightClick", [](Display *d) { ClickButton(d, Button3); }},
-        InputCase{"MiddleClick", [](Display *d) { ClickButton(d, Button2); }},
-        InputCase{"WheelUp", [](Display *d) { ClickButton(d, Button4); }},
-        InputCase{"WheelDown", [](Display *d) { ClickButton(d, Button5); }},
-        InputCase{"AltAlone", [](Display *d) { TapKey(d, "Alt_L"); }},
-        InputCase{"AltAndLetter", AltAndLetter},
-        InputCase{"F10", [](Display *d) { TapKey(d, "F10"); }}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Inputs, HarmlessInputTest,
+                         ::testing::ValuesIn(support::HarmlessInputs()),
+                         support::CaseName());
 
 struct ScaleCase : support::NamedCase {
   int scale;

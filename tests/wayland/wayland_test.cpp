@@ -315,25 +315,4 @@ std::string SaverCopyIn(const std::string &folder) {
   return copy.string();
 }
 
-::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {
-  const std::optional<int> status = run.WaitForExit(Patience);
-  if (!status) {
-    return ::testing::AssertionFailure() << "the run did not end";
-  }
-  if (*status != expected) {
-    return ::testing::AssertionFailure()
-           << "exit status " << *status << ", stderr: " << run.ErrorOutput();
-  }
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult OneLineStartingWithName(const std::string &text) {
-  if (std::count(text.begin(), text.end(), '\n') != 1 || text.back() != '\n' ||
-      text.rfind("vorlantis:", 0) != 0) {
-    return ::testing::AssertionFailure()
-           << "stderr is not one \"vorlantis:\" line: \"" << text << "\"";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 } // namespace wayland_e2e

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_cases.h"
 #include "named_case.h"
 #include "saver_process.h"
 #include "wayland_session.h"
@@ -119,10 +120,8 @@ protected:
 // folder the build is in (a clone in root's home).
 std::string SaverCopyIn(const std::string &folder);
 
-// The run ends by itself within the bound, with that exit status.
-::testing::AssertionResult EndsWith(SaverProcess &run, int expected);
-
-// stderr is exactly one line that starts with the program's name.
-::testing::AssertionResult OneLineStartingWithName(const std::string &text);
+// How a run ends, as every desktop's suite asserts it.
+using support::EndsWith;
+using support::OneLineStartingWithName;
 
 } // namespace wayland_e2e

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -18,16 +17,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "xdg-shell-client-protocol.h"
+#include "bare_client_globals.h"
 
 namespace {
 
 struct Witness {
   wl_display *display = nullptr;
-  wl_compositor *compositor = nullptr;
-  wl_shm *shm = nullptr;
-  wl_seat *seat = nullptr;
-  xdg_wm_base *wmBase = nullptr;
+  support::BareGlobals globals;
   wl_surface *surface = nullptr;
   xdg_surface *xdgSurface = nullptr;
   xdg_toplevel *toplevel = nullptr;
@@ -54,25 +50,8 @@ void Say(const char *format, ...) {
 
 // A mid-grey buffer of the configured size, so the window is plainly there.
 wl_buffer *MakeBuffer(Witness &w) {
-  const int stride = w.width * 4;
-  const size_t size = static_cast<size_t>(stride) * w.height;
-  const int fd = memfd_create("vorlantis-witness", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    return nullptr;
-  }
-  void *pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (pixels == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  std::memset(pixels, 0x60, size);
-  munmap(pixels, size);
-  wl_shm_pool *pool = wl_shm_create_pool(w.shm, fd, static_cast<int>(size));
-  wl_buffer *buffer = wl_shm_pool_create_buffer(pool, 0, w.width, w.height,
-                                                stride, WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  return buffer;
+  return support::MakeShmBuffer(w.globals.shm, w.width, w.height, 0x60,
+                                nullptr);
 }
 
 void MaybeReady(Witness &w) {
@@ -161,7 +140,7 @@ const wl_keyboard_listener KeyboardListener = {
     .repeat_info = KeyboardRepeat,
 };
 
-// ---- seat, shell, registry
+// ---- seat and shell
 
 void SeatCapabilities(void *data, wl_seat *seat, uint32_t capabilities) {
   auto &w = *static_cast<Witness *>(data);
@@ -181,11 +160,6 @@ const wl_seat_listener SeatListener = {
     .capabilities = SeatCapabilities,
     .name = SeatName,
 };
-
-void WmBasePing(void *, xdg_wm_base *base, uint32_t serial) {
-  xdg_wm_base_pong(base, serial);
-}
-const xdg_wm_base_listener WmBaseListener = {.ping = WmBasePing};
 
 void SurfaceConfigure(void *data, xdg_surface *surface, uint32_t serial) {
   auto &w = *static_cast<Witness *>(data);
@@ -226,32 +200,6 @@ const xdg_toplevel_listener ToplevelListener = {
     .wm_capabilities = ToplevelCapabilities,
 };
 
-void Global(void *data, wl_registry *registry, uint32_t name,
-            const char *interface, uint32_t) {
-  auto &w = *static_cast<Witness *>(data);
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
-    w.compositor = static_cast<wl_compositor *>(
-        wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-  } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-    w.shm = static_cast<wl_shm *>(
-        wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 &&
-             w.seat == nullptr) {
-    w.seat = static_cast<wl_seat *>(
-        wl_registry_bind(registry, name, &wl_seat_interface, 5));
-    wl_seat_add_listener(w.seat, &SeatListener, &w);
-  } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-    w.wmBase = static_cast<xdg_wm_base *>(
-        wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
-    xdg_wm_base_add_listener(w.wmBase, &WmBaseListener, &w);
-  }
-}
-void GlobalRemove(void *, wl_registry *, uint32_t) {}
-const wl_registry_listener RegistryListener = {
-    .global = Global,
-    .global_remove = GlobalRemove,
-};
-
 volatile sig_atomic_t Stop = 0;
 void OnSignal(int) { Stop = 1; }
 
@@ -266,16 +214,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "witness: no Wayland compositor\n");
     return 1;
   }
-  wl_registry *registry = wl_display_get_registry(w.display);
-  wl_registry_add_listener(registry, &RegistryListener, &w);
-  wl_display_roundtrip(w.display);
-  if (w.compositor == nullptr || w.shm == nullptr || w.wmBase == nullptr ||
-      w.seat == nullptr) {
+  w.globals.seatListener = &SeatListener;
+  w.globals.seatData = &w;
+  if (!support::BindBareGlobals(w.display, w.globals)) {
     std::fprintf(stderr, "witness: the compositor lacks a needed global\n");
     return 1;
   }
-  w.surface = wl_compositor_create_surface(w.compositor);
-  w.xdgSurface = xdg_wm_base_get_xdg_surface(w.wmBase, w.surface);
+  w.surface = wl_compositor_create_surface(w.globals.compositor);
+  w.xdgSurface = xdg_wm_base_get_xdg_surface(w.globals.wmBase, w.surface);
   xdg_surface_add_listener(w.xdgSurface, &SurfaceListener, &w);
   w.toplevel = xdg_surface_get_toplevel(w.xdgSurface);
   xdg_toplevel_add_listener(w.toplevel, &ToplevelListener, &w);

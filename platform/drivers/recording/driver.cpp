@@ -16,16 +16,7 @@ RecordingState FreshState() {
 }
 
 void ReadModelClock(SYSTEMTIME *time) {
-  const std::uint32_t ms = State.timeOfDay;
-  // A fixed day (Monday, 1 January 2024): only the time of day matters.
-  time->wYear = 2024;
-  time->wMonth = 1;
-  time->wDayOfWeek = 1;
-  time->wDay = 1;
-  time->wHour = static_cast<WORD>(ms / 3600000);
-  time->wMinute = static_cast<WORD>(ms / 60000 % 60);
-  time->wSecond = static_cast<WORD>(ms / 1000 % 60);
-  time->wMilliseconds = static_cast<WORD>(ms % 1000);
+  *time = core::SeedTime(State.timeOfDay);
 }
 
 void RecordLine(const char *line) {

@@ -27,14 +27,6 @@ Window *Target(HDC dc) {
 }
 
 void Fill(Window &target, int x, int y, int width, int height, COLORREF color) {
-  if (width < 0) {
-    x += width;
-    width = -width;
-  }
-  if (height < 0) {
-    y += height;
-    height = -height;
-  }
   const std::int64_t left = x < 0 ? 0 : x;
   const std::int64_t top = y < 0 ? 0 : y;
   const std::int64_t right = std::min<std::int64_t>(

@@ -109,6 +109,23 @@ socklen_t SocketAddress(const std::string &address, sockaddr_un &place) {
                                 address.size());
 }
 
+// What bind and connect are given for the marker at `address`.
+struct MarkerPlace {
+  sockaddr_un place = {};
+  socklen_t length = 0;
+  const sockaddr *Address() const {
+    return reinterpret_cast<const sockaddr *>(&place);
+  }
+};
+
+MarkerPlace PlaceOf(const std::string &address) {
+  MarkerPlace marker;
+  marker.length = SocketAddress(address, marker.place);
+  return marker;
+}
+
+int NewMarkerSocket() { return socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
+
 } // namespace
 
 // Taken in one fixed order by every process, so two claims never each get
@@ -116,21 +133,20 @@ socklen_t SocketAddress(const std::string &address, sockaddr_un &place) {
 bool Claim(const char *name) {
   std::vector<HeldMarker> taken;
   for (const std::string &address : Addresses(name)) {
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = NewMarkerSocket();
     if (fd < 0) {
       continue;
     }
-    sockaddr_un place;
-    const socklen_t length = SocketAddress(address, place);
-    if (bind(fd, reinterpret_cast<const sockaddr *>(&place), length) == 0) {
+    const MarkerPlace marker = PlaceOf(address);
+    if (bind(fd, marker.Address(), marker.length) == 0) {
       taken.push_back({address, fd});
       continue;
     }
     const bool inUse = errno == EADDRINUSE;
     close(fd);
     if (inUse) {
-      for (const HeldMarker &marker : taken) {
-        close(marker.socket);
+      for (const HeldMarker &held : taken) {
+        close(held.socket);
       }
       return false;
     }
@@ -141,14 +157,12 @@ bool Claim(const char *name) {
 
 bool Held(const char *name) {
   for (const std::string &address : Addresses(name)) {
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int fd = NewMarkerSocket();
     if (fd < 0) {
       continue;
     }
-    sockaddr_un place;
-    const socklen_t length = SocketAddress(address, place);
-    const bool found =
-        connect(fd, reinterpret_cast<const sockaddr *>(&place), length) == 0;
+    const MarkerPlace marker = PlaceOf(address);
+    const bool found = connect(fd, marker.Address(), marker.length) == 0;
     close(fd);
     if (found) {
       return true;

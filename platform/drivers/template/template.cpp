@@ -36,7 +36,7 @@ core::NativeWindow FindWindow(const char *, const char *) {
 bool ClientSize(core::NativeWindow, int *, int *) {
   return false; // the client area's size; false when gone
 }
-void PumpEvents() {}      // window-system input into core::Queue*, never blocks
+void PumpEvents() {}      // input into core::Queue*; waits only to hold a pace
 void ShowPointer(bool) {} // over every window of ours, later ones too
 HDC GetDC(core::NativeWindow) {
   return NULL; // draws into the client area (the screen for 0)

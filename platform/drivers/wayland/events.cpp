@@ -26,7 +26,7 @@ bool ReadPointerSpot(wl_surface *surface, wl_fixed_t x, wl_fixed_t y) {
   int scale = 1;
   int offsetX = 0;
   int offsetY = 0;
-  const bool own = !IsBoxSurface(surface) &&
+  const bool own = !IsMessageBoxSurface(surface) &&
                    SurfacePlace(surface, &scale, &offsetX, &offsetY);
   State.pointerX =
       static_cast<int>(std::floor(wl_fixed_to_double(x) * scale)) + offsetX;
@@ -74,8 +74,8 @@ void KeyboardKey(void *, wl_keyboard *, std::uint32_t, std::uint32_t time,
                  std::uint32_t key, std::uint32_t state) {
   const std::uint32_t keycode = key + 8;
   const bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-  if (IsBoxSurface(State.keyboardFocus)) {
-    BoxKey(PlainKeysym(keycode), pressed);
+  if (IsMessageBoxSurface(State.keyboardFocus)) {
+    MessageBoxKey(PlainKeysym(keycode), pressed);
     return;
   }
   const Window *window = WindowOfSurface(State.keyboardFocus);
@@ -115,7 +115,7 @@ void PointerEnter(void *, wl_pointer *, std::uint32_t serial,
   State.pointerSerial = serial;
   ApplyCursor();
   ReadPointerSpot(surface, x, y);
-  if (IsBoxSurface(surface)) {
+  if (IsMessageBoxSurface(surface)) {
     return;
   }
   Window *window = WindowOfSurface(surface);
@@ -175,8 +175,8 @@ void PointerButton(void *, wl_pointer *, std::uint32_t, std::uint32_t time,
     const unsigned bit = 1u << button;
     State.buttons = pressed ? State.buttons | bit : State.buttons & ~bit;
   }
-  if (IsBoxSurface(State.pointerFocus)) {
-    BoxButton(button, pressed);
+  if (IsMessageBoxSurface(State.pointerFocus)) {
+    MessageBoxButton(button, pressed);
     return;
   }
   const Window *window = WindowOfSurface(State.pointerFocus);

@@ -1,12 +1,8 @@
-// Drawing over Wayland: each window's pixels live in a wl_shm buffer in a
-// memory file. SetPixel only writes memory and widens the damaged box; the
-// compositor hears of the change once per frame it can take (CommitFrames),
-// never once per point.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// Drawing over Wayland: each window's pixels live in a picture of its own
+// (shm_buffer.h). SetPixel only writes memory and widens the damaged box;
+// the compositor hears of the change once per frame it can take
+// (CommitFrames), never once per point, in a buffer it has released.
 #include <algorithm>
-#include <cstring>
 
 #include "wayland_driver.h"
 
@@ -59,11 +55,19 @@ bool Damaged(const Canvas &canvas) {
          canvas.damageBottom > canvas.damageTop;
 }
 
+// A frame goes into a buffer the compositor has released; while both are
+// still with it, the damage waits for the next pass.
 void Commit(Window &window) {
   ShownWindow &shown = *window.shown;
   Canvas &canvas = *window.canvas;
+  const PixelBox damage = {canvas.damageLeft, canvas.damageTop,
+                           canvas.damageRight, canvas.damageBottom};
+  const ShmBuffer *frame = NextFrame(window.frames, window.picture, damage);
+  if (frame == nullptr) {
+    return;
+  }
   wl_surface *surface = shown.role.surface;
-  wl_surface_attach(surface, window.buffer.buffer, 0, 0);
+  wl_surface_attach(surface, frame->buffer, 0, 0);
   const int left = canvas.damageLeft;
   const int top = canvas.damageTop;
   const int width = canvas.damageRight - canvas.damageLeft;
@@ -85,81 +89,24 @@ void Commit(Window &window) {
 
 } // namespace
 
-bool MakeBuffer(Buffer &buffer, int width, int height) {
-  const std::size_t size =
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  const int fd = memfd_create("vorlantis", MFD_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    close(fd);
-    return false;
-  }
-  void *data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
-  buffer.fd = fd;
-  buffer.data = static_cast<std::uint32_t *>(data);
-  buffer.size = size;
-  buffer.width = width;
-  buffer.height = height;
-  if (State.shm != nullptr) {
-    wl_shm_pool *pool =
-        wl_shm_create_pool(State.shm, fd, static_cast<std::int32_t>(size));
-    buffer.buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                              WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-  }
-  return true;
-}
-
-void FreeBuffer(Buffer &buffer) {
-  if (buffer.buffer != nullptr) {
-    wl_buffer_destroy(buffer.buffer);
-  }
-  if (buffer.data != nullptr) {
-    munmap(buffer.data, buffer.size);
-  }
-  if (buffer.fd >= 0) {
-    close(buffer.fd);
-  }
-  buffer = Buffer();
-}
-
 void FitCanvas(Window &window) {
   Canvas &canvas = *window.canvas;
-  canvas.pixels = window.buffer.data;
-  canvas.stride = window.buffer.width;
-  canvas.width = std::min(window.width, window.buffer.width);
-  canvas.height = std::min(window.height, window.buffer.height);
+  canvas.pixels = window.picture.pixels.get();
+  canvas.stride = window.picture.width;
+  canvas.width = std::min(window.width, window.picture.width);
+  canvas.height = std::min(window.height, window.picture.height);
 }
 
-void ResizeBuffer(Window &window, int width, int height) {
-  if (width != window.buffer.width || height != window.buffer.height) {
-    Buffer resized;
-    if (!MakeBuffer(resized, width, height)) {
-      return;
-    }
-    const int rows = std::min(height, window.buffer.height);
-    const int columns = std::min(width, window.buffer.width);
-    for (int y = 0; y < rows; ++y) {
-      std::memcpy(resized.data + static_cast<std::size_t>(y) * width,
-                  window.buffer.data +
-                      static_cast<std::size_t>(y) * window.buffer.width,
-                  static_cast<std::size_t>(columns) * 4);
-    }
-    FreeBuffer(window.buffer);
-    window.buffer = resized;
-    FitCanvas(window);
+void FitPicture(Window &window, int width, int height) {
+  if (!ResizePicture(window.picture, width, height)) {
+    return;
   }
+  FitCanvas(window);
   Canvas &canvas = *window.canvas;
   canvas.damageLeft = 0;
   canvas.damageTop = 0;
-  canvas.damageRight = window.buffer.width;
-  canvas.damageBottom = window.buffer.height;
+  canvas.damageRight = width;
+  canvas.damageBottom = height;
 }
 
 void CommitFrames() {
@@ -216,14 +163,6 @@ bool FillRect(HDC dc, int x, int y, int width, int height, COLORREF color) {
     return false;
   }
   Canvas &canvas = *ContextOf(dc)->canvas;
-  if (width < 0) {
-    x += width;
-    width = -width;
-  }
-  if (height < 0) {
-    y += height;
-    height = -height;
-  }
   const long long left = std::max<long long>(0, x);
   const long long top = std::max<long long>(0, y);
   const long long right = std::min<long long>(canvas.width, 0LL + x + width);

@@ -57,7 +57,7 @@ struct MessageBoxState {
   std::vector<std::string> lines;
   Area button;      // in surface units
   SurfaceRole role; // an ordinary toplevel
-  Buffer buffer;
+  ShmBuffer buffer;
   bool mapped = false;
   bool buttonPressed = false;
   bool dismissed = false;
@@ -111,6 +111,17 @@ void LoadFont(MessageBoxState &box) {
 // The bytes are Latin-1, as the program's ANSI text is.
 unsigned CodeOf(char c) { return static_cast<unsigned char>(c); }
 
+// How far the pair's kerning moves the second glyph, in buffer pixels.
+long KerningBetween(const MessageBoxState &box, FT_UInt previous,
+                    FT_UInt glyph) {
+  if (previous == 0 || glyph == 0 || !FT_HAS_KERNING(box.face)) {
+    return 0;
+  }
+  FT_Vector kerning = {};
+  FT_Get_Kerning(box.face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
+  return kerning.x >> 6;
+}
+
 // In buffer pixels.
 int TextWidth(const MessageBoxState &box, const std::string &text) {
   if (box.face == nullptr) {
@@ -120,11 +131,7 @@ int TextWidth(const MessageBoxState &box, const std::string &text) {
   FT_UInt previous = 0;
   for (const char c : text) {
     const FT_UInt glyph = FT_Get_Char_Index(box.face, CodeOf(c));
-    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(box.face)) {
-      FT_Vector kerning = {};
-      FT_Get_Kerning(box.face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      width += kerning.x >> 6;
-    }
+    width += KerningBetween(box, previous, glyph);
     if (FT_Load_Glyph(box.face, glyph, FT_LOAD_DEFAULT) == 0) {
       width += box.face->glyph->advance.x >> 6;
     }
@@ -162,7 +169,7 @@ void Layout(MessageBoxState &box) {
 
 void Fill(MessageBoxState &box, int x, int y, int width, int height,
           std::uint32_t color) {
-  const Buffer &buffer = box.buffer;
+  const ShmBuffer &buffer = box.buffer;
   const int left = std::max(0, x);
   const int top = std::max(0, y);
   const int right = std::min(buffer.width, x + width);
@@ -178,7 +185,7 @@ void Fill(MessageBoxState &box, int x, int y, int width, int height,
 // Coverage blends the text colour, black, over what is there.
 void DrawGlyph(MessageBoxState &box, const FT_Bitmap &bitmap, int left,
                int top) {
-  const Buffer &buffer = box.buffer;
+  const ShmBuffer &buffer = box.buffer;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);
     if (y < 0 || y >= buffer.height) {
@@ -215,11 +222,7 @@ void DrawText(MessageBoxState &box, int x, int baseline,
   FT_UInt previous = 0;
   for (const char c : text) {
     const FT_UInt glyph = FT_Get_Char_Index(box.face, CodeOf(c));
-    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(box.face)) {
-      FT_Vector kerning = {};
-      FT_Get_Kerning(box.face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      x += static_cast<int>(kerning.x >> 6);
-    }
+    x += static_cast<int>(KerningBetween(box, previous, glyph));
     if (FT_Load_Glyph(box.face, glyph, FT_LOAD_RENDER) == 0) {
       const FT_GlyphSlot slot = box.face->glyph;
       DrawGlyph(box, slot->bitmap, x + slot->bitmap_left,
@@ -330,12 +333,12 @@ bool InsideButton(const MessageBoxState &box) {
 
 } // namespace
 
-bool IsBoxSurface(wl_surface *surface) {
+bool IsMessageBoxSurface(wl_surface *surface) {
   return surface != nullptr && State.messageBox != nullptr &&
          State.messageBox->role.surface == surface;
 }
 
-void BoxKey(std::uint32_t keysym, bool pressed) {
+void MessageBoxKey(std::uint32_t keysym, bool pressed) {
   if (!pressed || State.messageBox == nullptr) {
     return;
   }
@@ -347,7 +350,7 @@ void BoxKey(std::uint32_t keysym, bool pressed) {
 }
 
 // OK is pressed by a left press and release both on it.
-void BoxButton(int button, bool pressed) {
+void MessageBoxButton(int button, bool pressed) {
   MessageBoxState *box = State.messageBox;
   if (box == nullptr || button != 1) {
     return;

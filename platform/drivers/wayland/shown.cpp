@@ -44,7 +44,7 @@ void WindowConfigured(void *owner, int width, int height) {
   }
   shown.configured = true;
   wl_surface_set_buffer_scale(shown.role.surface, scale);
-  ResizeBuffer(window, width * scale, height * scale);
+  FitPicture(window, width * scale, height * scale);
   CommitFrames();
 }
 
@@ -184,12 +184,15 @@ void Withdraw(Window &window) {
   }
   StopWatchingFocus(window);
   ClearRole(shown.role);
+  // Buffers attached to a surface now gone may never be released; the next
+  // show makes its own.
+  FreePool(window.frames);
   window.shown.reset();
   wl_display_flush(State.display);
 }
 
 Window *WindowOfSurface(wl_surface *surface) {
-  if (surface == nullptr || IsBoxSurface(surface)) {
+  if (surface == nullptr || IsMessageBoxSurface(surface)) {
     return nullptr;
   }
   return static_cast<Window *>(wl_surface_get_user_data(surface));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core.h"
+#include "shm_buffer.h"
 #include "surface.h"
 #include "wayland.h"
 
@@ -22,24 +23,14 @@ struct zwp_keyboard_shortcuts_inhibitor_v1;
 
 namespace wayland {
 
-// A wl_shm buffer in a memory file, mapped for us to write: XRGB8888 rows.
-struct Buffer {
-  int fd = -1;                   // the memory file; -1: no buffer
-  std::uint32_t *data = nullptr; // the mapping, `width` pixels a row
-  std::size_t size = 0;          // bytes mapped
-  int width = 0;                 // in device pixels
-  int height = 0;
-  wl_buffer *buffer = nullptr; // the compositor's name for it
-};
-
 // Where a device context draws: shared with the contexts, so that one that
 // outlives its window draws nowhere rather than into freed memory.
 struct Canvas {
-  std::uint32_t *pixels = nullptr; // the buffer's rows; null: nowhere
+  std::uint32_t *pixels = nullptr; // the picture's rows; null: nowhere
   int stride = 0;                  // pixels from one row to the next
-  int width = 0;                   // the window's size within the buffer
+  int width = 0;                   // the window's size within the picture
   int height = 0;
-  // What changed since the last commit, in buffer pixels; empty while
+  // What changed since the last frame, in device pixels; empty while
   // right <= left.
   int damageLeft = 0;
   int damageTop = 0;
@@ -54,7 +45,7 @@ struct OutputCover {
   SurfaceRole role;              // the same kind as the window's own
   core::NativeWindow window = 0; // the full-screen window it stands for
   std::uint32_t output = 0;      // the output's registry name
-  Buffer buffer;                 // black, the size the compositor asked for
+  ShmBuffer buffer;              // black, the size the compositor asked for
 };
 
 // What a shown top-level window has on the compositor: made on show,
@@ -78,8 +69,9 @@ struct Window {
   std::string title;
   int width = 0; // the Win32 client size, in device pixels
   int height = 0;
-  Buffer buffer;                      // what it shows; black when made
-  std::shared_ptr<Canvas> canvas;     // the drawable part of `buffer`
+  Picture picture;                    // what it shows; black when made
+  FramePool frames;                   // the picture's frames on the compositor
+  std::shared_ptr<Canvas> canvas;     // the drawable part of `picture`
   std::unique_ptr<ShownWindow> shown; // null while hidden or a child
 };
 
@@ -199,14 +191,11 @@ Output *FindOutputByName(std::uint32_t name);
 // Commits what changed in each shown window the compositor can take a
 // frame of.
 void CommitFrames();
-// Makes `buffer` a black buffer of this size; false when memory fails.
-bool MakeBuffer(Buffer &buffer, int width, int height);
-void FreeBuffer(Buffer &buffer);
-// Points the window's canvas at its buffer, within the Win32 size.
+// Points the window's canvas at its picture, within the Win32 size.
 void FitCanvas(Window &window);
-// Gives the window a buffer of the size its shown surface was configured to,
+// Gives the window's picture the size its shown surface was configured to,
 // keeping what was drawn, and marks it all changed.
-void ResizeBuffer(Window &window, int width, int height);
+void FitPicture(Window &window, int width, int height);
 
 // Win32's mouse-key flags: the buttons held and Shift and Control.
 WPARAM MouseKeys();
@@ -237,9 +226,9 @@ void NoteToplevelStates(wl_surface *surface, wl_array *states);
 void CheckFocus();
 
 // The message box's share of the input (message_box.cpp).
-bool IsBoxSurface(wl_surface *surface);
-void BoxKey(std::uint32_t keysym, bool pressed);
-void BoxButton(int button, bool pressed);
+bool IsMessageBoxSurface(wl_surface *surface);
+void MessageBoxKey(std::uint32_t keysym, bool pressed);
+void MessageBoxButton(int button, bool pressed);
 
 // The driver's entries, defined across its files, and the record of them.
 #include "driver_entries.h"

@@ -53,7 +53,7 @@ core::NativeWindow CreateWindow(const core::WindowSpec &spec) {
   window->width = std::max(1, spec.width);
   window->height = std::max(1, spec.height);
   window->canvas = std::make_shared<Canvas>();
-  if (!MakeBuffer(window->buffer, window->width, window->height)) {
+  if (!ResizePicture(window->picture, window->width, window->height)) {
     return 0;
   }
   FitCanvas(*window);
@@ -79,7 +79,7 @@ void DestroyWindow(core::NativeWindow id) {
     }
     Withdraw(**it);
     *(*it)->canvas = Canvas();
-    FreeBuffer((*it)->buffer);
+    FreePool((*it)->frames);
     State.windows.erase(it);
   }
 }

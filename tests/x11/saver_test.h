@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_cases.h"
 #include "named_case.h"
 #include "saver_process.h"
 #include "x_probe.h"
@@ -73,17 +74,6 @@ protected:
   Display *display_ = nullptr;
 };
 
-// The run ends by itself within the bound, with that exit status.
-inline ::testing::AssertionResult EndsWith(SaverProcess &run, int expected) {
-  const std::optional<int> status = run.WaitForExit(Patience);
-  if (!status) {
-    return ::testing::AssertionFailure() << "the run did not end";
-  }
-  if (*status != expected) {
-    return ::testing::AssertionFailure()
-           << "exit status " << *status << ", stderr: " << run.ErrorOutput();
-  }
-  return ::testing::AssertionSuccess();
-}
+using support::EndsWith;
 
 } // namespace e2e

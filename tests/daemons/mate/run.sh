@@ -2,7 +2,7 @@
 # Vorlantis under MATE's real screen saver daemon, on its own Xvfb and D-Bus
 # session, chosen the way MATE's settings choose a theme.
 #
-#   tests/mate/run.sh [BINARY]
+#   tests/daemons/mate/run.sh [BINARY]
 #
 # BINARY is the saver to run (default build/linux/vorlantis). Given the
 # installed /usr/bin/vorlantis, the daemon runs the package's own theme
@@ -12,8 +12,8 @@
 # name of this run's own, the theme goes into this run's data folder, and the
 # copy of BINARY comes first on the daemon's PATH. Needs root for that copy.
 # Ends with a line "N passed, M failed"; exit status 1 on a failure.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
-source "$VORLANTIS_ROOT/tests/daemons.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib.sh"
+source "$VORLANTIS_ROOT/tests/daemons/daemons.sh"
 
 hack_dir=/usr/libexec/xscreensaver
 

@@ -9,14 +9,7 @@
 namespace e2e {
 namespace {
 
-::testing::AssertionResult OneLineStartingWithName(const std::string &text) {
-  if (std::count(text.begin(), text.end(), '\n') != 1 || text.back() != '\n' ||
-      text.rfind("vorlantis:", 0) != 0) {
-    return ::testing::AssertionFailure()
-           << "stderr is not one \"vorlantis:\" line: \"" << text << "\"";
-  }
-  return ::testing::AssertionSuccess();
-}
+using support::OneLineStartingWithName;
 
 struct HandleCase : support::NamedCase {
   std::vector<std::string> arguments;

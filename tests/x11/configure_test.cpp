@@ -9,10 +9,7 @@ namespace {
 
 const char *const BoxTitle = "About Ombrix";
 
-struct DismissCase : support::NamedCase {
-  std::vector<std::string> arguments;
-  const char *key;
-};
+using support::DismissCase;
 
 class BoxTest : public SaverTest {
 protected:
@@ -58,14 +55,9 @@ TEST_P(ConfigureTest, ShowsTheBoxCentredAndAKeyDismissesIt) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, ConfigureTest,
-    ::testing::Values(DismissCase{"ReturnAfterC", {"/c"}, "Return"},
-                      DismissCase{
-                          "ReturnAfterCWithHandle", {"/c:567"}, "Return"},
-                      DismissCase{"EscapeAfterC", {"/c"}, "Escape"},
-                      DismissCase{"SpaceAfterUpperC", {"/C"}, "space"}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Boxes, ConfigureTest,
+                         ::testing::ValuesIn(support::BoxDismissals()),
+                         support::CaseName());
 
 using ConfigureCloseTest = BoxTest;
 

@@ -6,13 +6,13 @@
 # absence for the real entry means something. It reads the entry of the
 # chosen display mode only, so it runs once for each.
 #
-#   tests/xscreensaver/settings.sh
+#   tests/daemons/xscreensaver/settings.sh
 #
 # Needs the package installed (/usr/share/xscreensaver/config/vorlantis.xml)
 # and root, to put the copy beside it. Ends with a line "N passed, M failed";
 # exit status 1 on a failure.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
-source "$VORLANTIS_ROOT/tests/daemons.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib.sh"
+source "$VORLANTIS_ROOT/tests/daemons/daemons.sh"
 
 config_dir=/usr/share/xscreensaver/config
 entry=$config_dir/vorlantis.xml

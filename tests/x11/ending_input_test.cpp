@@ -9,21 +9,7 @@
 namespace e2e {
 namespace {
 
-struct InputCase : support::NamedCase {
-  std::function<void(Display *)> send;
-};
-
-void AltF4(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "F4");
-  ReleaseKey(display, "Alt_L");
-}
-
-void AltAndLetter(Display *display) {
-  PressKey(display, "Alt_L");
-  TapKey(display, "a");
-  ReleaseKey(display, "Alt_L");
-}
+using support::InputCase;
 
 class EndingInputTest : public SaverTest,
                         public ::testing::WithParamInterface<InputCase> {};
@@ -35,17 +21,9 @@ TEST_P(EndingInputTest, EndsTheRunWithStatusZero) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, EndingInputTest,
-    ::testing::Values(
-        InputCase{"Letter", [](Display *d) { TapKey(d, "a"); }},
-        InputCase{"Shift", [](Display *d) { TapKey(d, "Shift_L"); }},
-        InputCase{"Control", [](Display *d) { TapKey(d, "Control_L"); }},
-        InputCase{"Escape", [](Display *d) { TapKey(d, "Escape"); }},
-        InputCase{"AltGr", [](Display *d) { TapKey(d, "ISO_Level3_Shift"); }},
-        InputCase{"LeftClick", [](Display *d) { ClickButton(d, Button1); }},
-        InputCase{"AltF4", AltF4}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Inputs, EndingInputTest,
+                         ::testing::ValuesIn(support::EndingInputs()),
+                         support::CaseName());
 
 class HarmlessInputTest : public SaverTest,
                           public ::testing::WithParamInterface<InputCase> {};
@@ -60,17 +38,9 @@ TEST_P(HarmlessInputTest, LeavesTheRunGoingUntilAKey) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, HarmlessInputTest,
-    ::testing::Values(
-        InputCase{"RightClick", [](Display *d) { ClickButton(d, Button3); }},
-        InputCase{"MiddleClick", [](Display *d) { ClickButton(d, Button2); }},
-        InputCase{"WheelUp", [](Display *d) { ClickButton(d, Button4); }},
-        InputCase{"WheelDown", [](Display *d) { ClickButton(d, Button5); }},
-        InputCase{"AltAlone", [](Display *d) { TapKey(d, "Alt_L"); }},
-        InputCase{"AltAndLetter", AltAndLetter},
-        InputCase{"F10", [](Display *d) { TapKey(d, "F10"); }}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Inputs, HarmlessInputTest,
+                         ::testing::ValuesIn(support::HarmlessInputs()),
+                         support::CaseName());
 
 using MouseMoveTest = SaverTest;
 

@@ -4,14 +4,14 @@
 # that hand their window over in XSCREENSAVER_WINDOW; xsecurelock hands it
 # over in decimal.
 #
-#   tests/xsecurelock/run.sh [BINARY]
+#   tests/daemons/xsecurelock/run.sh [BINARY]
 #
 # Given the installed /usr/bin/vorlantis, the installed wrapper runs it;
 # otherwise the source tree's wrapper runs a copy of BINARY put first on
 # xsecurelock's PATH. The test ends the lock with SIGTERM, as no password is
 # typed. Ends with a line "N passed, M failed"; exit status 1 on a failure.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
-source "$VORLANTIS_ROOT/tests/daemons.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib.sh"
+source "$VORLANTIS_ROOT/tests/daemons/daemons.sh"
 
 take_saver_binary "${1:-}"
 work=$(mktemp -d /tmp/vorlantis-xsl.XXXXXX)

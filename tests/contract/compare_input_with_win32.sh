@@ -22,7 +22,7 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # The Wine fixture's own server, and only while it runs: a stale number may
 # by now name somebody else's display.
 kill -0 "$(cat "$state/xvfb.pid" 2>/dev/null)" 2>/dev/null || {
-  echo "compare_input: the Wine fixture's X server is not running" >&2
+  echo "compare_input_with_win32: the Wine fixture's X server is not running" >&2
   exit 1
 }
 DISPLAY=":$(head -n 1 "$state/display")" || exit 1
@@ -34,15 +34,8 @@ fail() {
   exit 1
 }
 
-# What the user does, in order, as xdotool commands. The window appears with
-# the pointer at (400, 300); the last move goes where the pointer already is.
-inputs=(
-  "key a" "key Shift_L" "key Control_L" "key Alt_L" "key ISO_Level3_Shift"
-  "key F10" "key alt+x"
-  "click 1" "click 2" "click 3" "click 4" "click 5"
-  "mousemove 410 300" "mousemove 420 310" "mousemove 420 310"
-  "key alt+F4"
-)
+# The input and the set of messages compared.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/parity_inputs.sh"
 
 # The messages both builds must agree on: WM_DESTROY, WM_ACTIVATE and
 # WM_ACTIVATEAPP (a full-screen run ends on losing them), WM_CLOSE, the key
@@ -56,7 +49,6 @@ inputs=(
 # - Every other message Wine sends (creation, WM_NCACTIVATE, focus, painting,
 #   hit tests, cursor shape, the context menu, destruction's aftermath): the
 #   saver handles none, and DefWindowProcA does nothing with them it needs.
-compared='^(ShowWindow$|0x0002 |0x0006 |0x0010 |0x001C |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
 
 # The id of the log's window once it is shown, waiting up to 60 seconds.
 shown_window() {

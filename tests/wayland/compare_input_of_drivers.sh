@@ -5,13 +5,13 @@
 # nested on an Xvfb, where it takes the Wayland driver; the two accounts of
 # the messages its window received are compared. Every wait is bounded.
 #
-#   tests/wayland/compare_input.sh SESSION INPUT_LOG
+#   tests/wayland/compare_input_of_drivers.sh SESSION INPUT_LOG
 #
 # SESSION is vorlantis-wayland-session, INPUT_LOG the input log's build.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 set +e
-source "$VORLANTIS_ROOT/tests/daemons.sh"
+source "$VORLANTIS_ROOT/tests/daemons/daemons.sh"
 
 log() { printf '[%ss] %s\n' "$SECONDS" "$*" >&2; }
 die() {
@@ -19,17 +19,8 @@ die() {
   exit 1
 }
 
-# What the user does, in order, as xdotool commands: the same as the
-# comparison with Win32 (tests/contract/compare_input.sh). The window
-# appears with the pointer at (400, 300); the last move goes where the
-# pointer already is.
-inputs=(
-  "key a" "key Shift_L" "key Control_L" "key Alt_L" "key ISO_Level3_Shift"
-  "key F10" "key alt+x"
-  "click 1" "click 2" "click 3" "click 4" "click 5"
-  "mousemove 410 300" "mousemove 420 310" "mousemove 420 310"
-  "key alt+F4"
-)
+# The input and the set of messages compared.
+source "$VORLANTIS_ROOT/tests/support/parity_inputs.sh"
 
 # The messages compared, as against Win32: WM_DESTROY, the activation
 # messages, WM_CLOSE, the key messages, SC_CLOSE and the mouse messages
@@ -41,7 +32,6 @@ inputs=(
 #   agree;
 # - the pointer entering the surface as it appears and the window
 #   appearing under the pointer are both the first WM_MOUSEMOVE.
-compared='^(ShowWindow$|0x0002 |0x0006 |0x0010 |0x001C |0x010[0145] |0x0112 0xF060 |0x020[0124578A] )'
 
 # Runs "$@" (the log, in its driver's setting) with DISPLAY naming the
 # server that takes the input; the log goes to $out/$name.log and the
@@ -101,8 +91,8 @@ if [ "${1:-}" = --wayland-pass ]; then
   exit 0
 fi
 
-session=${1:?usage: compare_input.sh SESSION INPUT_LOG}
-input_log=${2:?usage: compare_input.sh SESSION INPUT_LOG}
+session=${1:?usage: compare_input_of_drivers.sh SESSION INPUT_LOG}
+input_log=${2:?usage: compare_input_of_drivers.sh SESSION INPUT_LOG}
 out=$(mktemp -d /tmp/vorlantis-parity.XXXXXX)
 chmod 0755 "$out"
 trap 'stop_xvfb; rm -rf "$out"' EXIT

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Vorlantis under the real XScreenSaver daemon, on its own Xvfb.
 #
-#   tests/xscreensaver/run.sh [BINARY]
+#   tests/daemons/xscreensaver/run.sh [BINARY]
 #
 # BINARY is the saver to run (default build/linux/vorlantis). Given the
 # installed /usr/bin/vorlantis, the settings file is the package's example
@@ -12,8 +12,8 @@
 # XScreenSaver refuses to run display modes as root, so the daemon runs as
 # an unprivileged user that this script creates; where it cannot, the test
 # is skipped. Ends with a line "N passed, M failed"; exit status 1 on a failure.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
-source "$VORLANTIS_ROOT/tests/daemons.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib.sh"
+source "$VORLANTIS_ROOT/tests/daemons/daemons.sh"
 root=$VORLANTIS_ROOT
 take_saver_binary "${1:-}"
 user=${VORLANTIS_E2E_USER:-vorlantis-e2e}
