@@ -113,19 +113,37 @@ StartUp SelectMode() {
 }
 
 // Idle passes between a preview's looks at its window: one call to the
-// window system in a thousand passes costs the loop nothing it shows.
+// window system in a thousand passes costs the loop nothing it shows. On a
+// machine so busy that a thousand passes take long, a look comes as soon
+// as a tenth of a second has gone by, which the clock, read every 64
+// passes, tells.
 constexpr std::int32_t WindowCheckPeriod = 1024;
+constexpr std::int32_t ClockReadPeriod = 64;
+constexpr std::uint64_t WindowCheckInterval = 100; // milliseconds
+
+// A clock that went back (at midnight, or set by hand) counts as time gone
+// by: one look too many costs nothing.
+bool WindowCheckDue() {
+  const std::uint64_t now = MillisecondsOfDay();
+  return now < Host.LastWindowCheck ||
+         now - Host.LastWindowCheck >= WindowCheckInterval;
+}
 
 // A preview window whose owner ends without destroying it (under Wine, a
 // settings dialog that crashes or is killed) stops being a window without
 // our child window ever hearing WM_DESTROY, so a preview looks now and then
 // and ends once its window is gone.
 void EndIfPreviewWindowGone() {
-  if (Host.DrawingTarget == Host.SaverWindow ||
-      --Host.PassesToWindowCheck > 0) {
+  if (Host.DrawingTarget == Host.SaverWindow) {
+    return;
+  }
+  --Host.PassesToWindowCheck;
+  if (Host.PassesToWindowCheck > 0 &&
+      (Host.PassesToWindowCheck % ClockReadPeriod != 0 || !WindowCheckDue())) {
     return;
   }
   Host.PassesToWindowCheck = WindowCheckPeriod;
+  Host.LastWindowCheck = MillisecondsOfDay();
   if (!IsWindow(Host.DrawingTarget)) {
     PostQuitMessage(0);
   }
@@ -145,6 +163,7 @@ void StartRun(int showCommand) {
   ShowCursor(FALSE);
   Host.MouseMovesLeft = 2;
   Host.PassesToWindowCheck = WindowCheckPeriod;
+  Host.LastWindowCheck = MillisecondsOfDay();
   StartSaver(Host.DrawingTarget, Host.ScreenWidth, Host.ScreenHeight);
   Host.Message = {};
 }

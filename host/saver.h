@@ -21,6 +21,8 @@ struct HostState {
   // Idle passes left before a preview next asks whether its window is
   // still there.
   std::int32_t PassesToWindowCheck = 0;
+  // When it last asked, in milliseconds since midnight.
+  std::uint64_t LastWindowCheck = 0;
 };
 
 extern HostState Host;

@@ -5,9 +5,6 @@
 
 RendererState Renderer;
 
-namespace {
-
-// Milliseconds since midnight (UTC), the seed of every run.
 std::uint64_t MillisecondsOfDay() {
   SYSTEMTIME now = {0, 0, 0, 0, 0, 0, 0, 0};
   GetSystemTime(&now);
@@ -16,6 +13,8 @@ std::uint64_t MillisecondsOfDay() {
       now.wSecond;
   return seconds * 1000 + now.wMilliseconds;
 }
+
+namespace {
 
 bool IsPreviewMode() {
   std::string mode = Renderer.SaverMode;

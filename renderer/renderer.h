@@ -57,6 +57,10 @@ struct RendererState {
 
 extern RendererState Renderer;
 
+// Milliseconds since midnight (UTC) by the system clock: the seed of every
+// run, and the host's measure of time gone by.
+std::uint64_t MillisecondsOfDay();
+
 void StartSaver(HWND window, std::int32_t width, std::int32_t height);
 void NewPattern();
 void PlotNextPoint();

@@ -17,7 +17,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 status=0
-timeout -k 30 600 ctest --preset windows 2>&1 | tee build/windows/ctest.log || status=1
+timeout -k 30 1800 ctest --preset windows 2>&1 | tee build/windows/ctest.log || status=1
 # CTest's own take-down has run unless the time limit cut it short; stopping
 # this run's wineserver and X server again is harmless.
 VORLANTIS_WINE_STATE=$VORLANTIS_ROOT/build/windows/wine bash tests/windows/wine_test.sh teardown

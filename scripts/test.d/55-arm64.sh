@@ -20,7 +20,11 @@ emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
 build_linux
 cmake --preset arm64 >/dev/null
-cmake --build --preset arm64 -j "$(nproc)"
+# Only what the unit tests and the trace comparison run under qemu; the
+# package below builds the program once more, as Debian builds it.
+cmake --build --preset arm64 -j "$(nproc)" --target vorlantis-renderer-tests \
+  vorlantis-recording-tests vorlantis-host-tests vorlantis-trace-tests vorlantis-contract-tests \
+  vorlantis-trace
 
 check "the arm64 unit tests pass under qemu" ctest --preset arm64 -j "$(nproc)"
 check "arm64 traces are byte-identical to the native ones" \

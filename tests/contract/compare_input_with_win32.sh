@@ -62,6 +62,23 @@ shown_window() {
   echo "$window"
 }
 
+# Runs "$@" every tenth of a second until it succeeds, up to $1 seconds;
+# fails with $2 then.
+wait_for() {
+  local limit=$1 failure=$2 waited=0
+  shift 2
+  until "$@"; do
+    [ "$waited" -ge $((limit * 10)) ] && fail "$failure within ${limit}s"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# The window has appeared under the pointer once the log holds the mouse
+# move that brings, after its mark.
+appeared() { tr -d '\r' <"$1" | sed -n '/^ShowWindow$/,$p' | grep -q '^0x0200 '; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
 # Runs one build ("$@"), sends it the input, and leaves its account in
 # $out/$name.log and the compared part in $out/$name.compared.
 run_build() {
@@ -75,10 +92,10 @@ run_build() {
     kill "$pid" 2>/dev/null
     fail "$name: the log's window never appeared"
   }
-  # Let the window's own appearance play out before any input.
-  sleep 1
+  # The window's own appearance plays out before any input.
+  wait_for 60 "$name: no mouse move from the window's appearance" appeared "$out/$name.log"
   xdotool windowfocus "$window" 2>/dev/null
-  sleep 0.5
+  wait_for 30 "$name: the log's window never took the focus" focused "$window"
   for step in "${inputs[@]}"; do
     # shellcheck disable=SC2086
     xdotool $step

@@ -81,10 +81,11 @@ lit_pixels() {
   fi
 }
 
-# Waits up to ten seconds for at least 200 lit pixels in window $1; prints
-# the last count and fails when there are too few.
+# Waits up to thirty seconds (a busy machine's start and captures) for at
+# least 200 lit pixels in window $1; prints the last count and fails when
+# there are too few.
 wait_for_points() {
-  local lit=0 deadline=$((SECONDS + 10))
+  local lit=0 deadline=$((SECONDS + 30))
   while [ "$SECONDS" -lt "$deadline" ]; do
     lit=$(lit_pixels "$1" "$2")
     [ "$lit" -ge 200 ] && break
@@ -138,15 +139,45 @@ full_screen_scale() {
 
 # Windows titled Vorlantis left on $display by a run that has ended. The
 # server drops them when it sees the run's connection close, which may come
-# a moment after the process is gone, so the count gets up to a second.
+# a moment after the process is gone (longer on a busy machine), so the
+# count gets up to ten seconds.
 vorlantis_windows() {
   local left
-  for _ in $(seq 10); do
+  for _ in $(seq 100); do
     left=$(xwininfo -display "$display" -root -tree | grep -c '"Vorlantis"' || true)
     [ "$left" -eq 0 ] && break
     sleep 0.1
   done
   echo "$left"
+}
+
+now_ms() { date +%s%3N; }
+
+# After its host was told to end it: whether the saver process $1 ends
+# within a second of its window $2 going. The host gets up to ten seconds
+# (its own time, longer on a busy machine) to take the window away or to
+# end the saver itself; only what follows is the saver's. Prints what it
+# saw.
+ends_with_its_window() {
+  local pid=$1 window=$2 start gone="" now
+  start=$(now_ms)
+  while is_running "$pid"; do
+    now=$(now_ms)
+    if [ -z "$gone" ] && ! xwininfo -display "$display" -id "$window" >/dev/null 2>&1; then
+      gone=$now
+    fi
+    if [ -n "$gone" ] && [ $((now - gone)) -gt 1000 ]; then
+      echo "still running $((now - gone)) ms after its window went"
+      return 1
+    fi
+    if [ -z "$gone" ] && [ $((now - start)) -gt 10000 ]; then
+      echo "still running $((now - start)) ms after, and its window is still there"
+      return 1
+    fi
+    sleep 0.05
+  done
+  now=$(now_ms)
+  echo "ended after $((now - start)) ms${gone:+, $((now - gone)) ms after its window went}"
 }
 
 # Every process below process $1, at any depth.

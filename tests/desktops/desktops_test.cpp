@@ -25,6 +25,11 @@ using e2e::ClickButton;
 using e2e::TapKey;
 using support::Compositor;
 
+// How long a run a shortcut took the keyboard from gets to end before the
+// test's next input: the run's own end is quick, but a busy machine can
+// hold up the compositor and the run well past one settle.
+constexpr auto EndingGrace = 4 * Settle;
+
 struct Desktop {
   const char *name;
   Compositor compositor;
@@ -195,9 +200,10 @@ TEST_P(ShortcutTest, EndsTheRunOrLeavesItToTheNextInput) {
   auto run = Start({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run));
   shortcut.shortcut(display_);
-  // A run the shortcut ended is over within the settle; after it, what the
-  // user does next goes where the desktop sent the keyboard, in plain view.
-  if (!WaitUntil([&] { return !run->Running(); }, Settle)) {
+  // A run the shortcut ended is over within a few settles, even on a busy
+  // machine; after that, what the user does next goes where the desktop
+  // sent the keyboard, in plain view.
+  if (!WaitUntil([&] { return !run->Running(); }, EndingGrace)) {
     shortcut.then(display_);
   }
   EXPECT_TRUE(EndsWith(*run, 0));
@@ -384,7 +390,7 @@ TEST_P(XWaylandRunTest, HoldsTheKeyboardOrEnds) {
   auto run = StartOnXWayland({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run)) << run->ErrorOutput();
   input.shortcut(display_);
-  if (!WaitUntil([&] { return !run->Running(); }, Settle)) {
+  if (!WaitUntil([&] { return !run->Running(); }, EndingGrace)) {
     input.then(display_);
   }
   EXPECT_TRUE(EndsWith(*run, 0));

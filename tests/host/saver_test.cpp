@@ -459,6 +459,55 @@ TEST_F(PreviewTest, EndsOnceItsWindowIsGoneWithoutADestroyMessage) {
   EXPECT_EQ(recording::Log().back(), "ReleaseDC 1 1");
 }
 
+// On a machine so busy that a thousand passes take long, the look comes
+// once a tenth of a second has gone by: here every read of the clock in the
+// loop finds 50 ms more (the time of day wrapping at midnight), so every
+// 128 passes.
+struct SlowMachine {
+  Abandon abandon;
+  std::uint32_t now = 0;
+  bool looping = false;
+};
+
+void AbandonOnASlowMachine(const std::string &line, void *context) {
+  SlowMachine &machine = *static_cast<SlowMachine *>(context);
+  machine.looping = machine.looping || line.rfind("PeekMessageA", 0) == 0;
+  if (machine.looping && line == "GetSystemTime") {
+    machine.now = (machine.now + 50) % 86400000;
+    recording::SetTimeOfDay(machine.now);
+  }
+  if (machine.abandon.goneAt < 0 && line.rfind("PeekMessageA", 0) == 0 &&
+      recording::IdlePasses() >= machine.abandon.afterIdle) {
+    machine.abandon.goneAt = recording::IdlePasses();
+    SetParent(SaverWindowHandle, NULL);
+    recording::DestroyFromOutside(PreviewHost);
+  }
+}
+
+TEST_F(PreviewTest, LooksForItsWindowEveryTenthOfASecondWhenPassesAreSlow) {
+  SlowMachine machine{{300}, 5000};
+  recording::SetTimeOfDay(machine.now);
+  recording::SetSink(AbandonOnASlowMachine, &machine);
+  EXPECT_EQ(RunSaver("saver.scr /p 1"), 0);
+  recording::SetSink(nullptr, nullptr);
+  EXPECT_FALSE(recording::BudgetExhausted()) << "the run did not end";
+  ASSERT_EQ(machine.abandon.goneAt, 300);
+  EXPECT_EQ(WindowChecks(), (std::vector<std::int64_t>{128, 256, 384}));
+  EXPECT_EQ(recording::IdlePasses(), 384);
+}
+
+// A clock that goes back (here at midnight) brings a look at once, not a
+// wait of a day.
+TEST_F(PreviewTest, AClockGoingBackBringsALook) {
+  SlowMachine machine{{100000}, 86399990};
+  recording::SetTimeOfDay(machine.now);
+  recording::SetSink(AbandonOnASlowMachine, &machine);
+  recording::SetIdleBudget(200);
+  RunSaver("saver.scr /p 1");
+  recording::SetSink(nullptr, nullptr);
+  EXPECT_EQ(WindowChecks(), (std::vector<std::int64_t>{64, 192}));
+}
+
 // A full-screen run never asks: its own window's destruction reaches it.
 TEST_F(StartUpTest, OnlyAPreviewLooksForItsWindow) {
   recording::ScriptMessage(2500, NULL, WM_KEYDOWN, 'A', 0);

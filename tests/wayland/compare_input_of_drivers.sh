@@ -51,8 +51,17 @@ run_pass() {
     sleep 0.1
     waited=$((waited + 1))
   done
-  # Let the window's own appearance play out before any input.
-  sleep 1.5
+  # The window's own appearance plays out before any input: its first
+  # WM_MOUSEMOVE, from the pointer it appeared under, is in the log.
+  waited=0
+  until sed -n '/^ShowWindow$/,$p' "$out/$name.log" | grep -q '^0x0200 '; do
+    if [ "$waited" -ge 600 ] || ! kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null
+      die "$name: no mouse move from the window's appearance within 60s: $(cat "$out/$name.err")"
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
   for step in "${inputs[@]}"; do
     # shellcheck disable=SC2086
     xdotool $step

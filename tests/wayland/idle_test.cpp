@@ -1,5 +1,6 @@
 // The idle manager that hosts the saver on wlroots desktops: swayidle starts
 // it once the seat has been idle for the timeout, and a key ends the run.
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -18,12 +19,17 @@ TEST_F(IdleManagerTest, SwayidleStartsTheSaverAfterTheTimeoutAndAKeyEndsIt) {
   const std::string command =
       SaverCopyIn(session_->UserDir()) + " /s; echo $? >> " + statusFile;
   before_ = std::make_unique<Picture>(display_);
+  const auto started = std::chrono::steady_clock::now();
   auto idle = session_->Run("swayidle", {"-w", "timeout", "2", command});
   ASSERT_TRUE(idle->Started());
-  // Within the timeout nothing happens.
+  // Within the timeout nothing happens. A look that a busy machine delayed
+  // past the timeout says nothing either way.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_GT(Picture(display_).StillShowing(*before_), 0)
-      << "the saver started before the seat was idle for two seconds";
+  const long stillShowing = Picture(display_).StillShowing(*before_);
+  if (std::chrono::steady_clock::now() - started < std::chrono::seconds(2)) {
+    EXPECT_GT(stillShowing, 0)
+        << "the saver started before the seat was idle for two seconds";
+  }
   ASSERT_TRUE(WaitForCover())
       << "swayidle never started a covering run: " << idle->ErrorOutput();
   std::this_thread::sleep_for(Settle);

@@ -188,8 +188,23 @@ void WaylandTest::StartWitness() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(pointerSeen()) << "the pointer never reached the witness";
-  e2e::MovePointer(display_, options_.width / 2, options_.height / 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The pointer goes to the centre by way of a point the nudges never
+  // reached, so that each move is one the witness hears; the mark goes
+  // after it has heard the last.
+  for (const int x : {options_.width / 2 + 2, options_.width / 2}) {
+    const std::size_t heard = WitnessLines().size();
+    e2e::MovePointer(display_, x, options_.height / 2);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<std::string> lines = WitnessLines();
+          return std::any_of(lines.begin() + static_cast<long>(heard),
+                             lines.end(), [](const std::string &line) {
+                               return line.rfind("pointer motion", 0) == 0;
+                             });
+        },
+        Patience))
+        << "the witness never heard the pointer move to x " << x;
+  }
   witnessMark_ = WitnessLines().size();
 }
 

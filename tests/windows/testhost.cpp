@@ -2,27 +2,35 @@
 // Windows: it owns a window to preview into, and it reads and dismisses the
 // configure message box. Every answer goes to standard output, one line each.
 //
-//   testhost host <seconds>    a 200x150 window; prints its handle, then after
-//                              <seconds> the number of non-black pixels in it,
-//                              and destroys it
+//   testhost host <seconds>    a 200x150 window; prints its handle, then
+//                              after <seconds> the number of non-black pixels
+//                              in it, and destroys it
+//   testhost preview-host <seconds>
+//                              the same, but as soon as points show in it
+//                              (after <seconds> at most)
 //   testhost vanish <saver> <ms>
 //                              a 200x150 preview area in a window; prints its
 //                              handle, starts "<saver> /p" on it and destroys
 //                              it <ms> after the start; then prints the
-//                              saver's exit status and the milliseconds from
-//                              the area going to the saver's end (or
-//                              "running", and ends it), and whether a window
-//                              titled "Vorlantis" is left
+//                              saver's exit status and the milliseconds to
+//                              its end (or "running", and ends it) from the
+//                              later of the area going and the saver being
+//                              able to act, and whether a window titled
+//                              "Vorlantis" is left
 //   testhost orphan <saver> exit|kill
 //                              a preview as above in a second test host
-//                              process, which after three seconds ends
-//                              without destroying its windows (exit) or is
-//                              killed (kill); then prints as vanish does,
-//                              the milliseconds counted from that process's
-//                              end
+//                              process, which a second after the saver took
+//                              hold of its area ends without destroying its
+//                              windows (exit) or is killed (kill); then
+//                              prints as vanish does, the milliseconds
+//                              counted from that process's end
 //   testhost owner <ms>        that second process: the window, its
-//                              handle, then after <ms> (0: never) an exit
-//                              that destroys nothing
+//                              handle, then <ms> after another program's
+//                              window came into it (0: never) an exit that
+//                              destroys nothing
+//   testhost trivial           makes a hidden window and ends: the least a
+//                              windowed program does, whose start the
+//                              vanish test times
 //   testhost find <title>      the top-level window with that title: handle,
 //                              visibility, rectangle; exit 1 if there is none
 //   testhost box-text <title>  the texts of that window's child controls
@@ -48,6 +56,8 @@ namespace {
 constexpr int HostWidth = 200;
 constexpr int HostHeight = 150;
 constexpr UINT_PTR CountTimer = 1;
+// How often the host looks for points in its window.
+constexpr UINT CountPeriod = 100;
 const char *const HostClass = "VorlantisTestHost";
 
 // The handle as the display settings would hand it over: a decimal number.
@@ -103,11 +113,21 @@ long CountLitPixels(HWND window) {
   return lit;
 }
 
+// The host window's deadline for points, as GetTickCount gives it, and
+// whether points showing end the wait sooner.
+DWORD CountDeadline = 0;
+bool EndOnPoints = false;
+
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam,
                           LPARAM lParam) {
   if (message == WM_TIMER && wParam == CountTimer) {
+    const long lit = CountLitPixels(window);
+    if ((lit == 0 || !EndOnPoints) &&
+        static_cast<LONG>(GetTickCount() - CountDeadline) < 0) {
+      return 0;
+    }
     KillTimer(window, CountTimer);
-    PrintLine("pixels " + std::to_string(CountLitPixels(window)));
+    PrintLine("pixels " + std::to_string(lit));
     DestroyWindow(window);
     return 0;
   }
@@ -135,14 +155,18 @@ HWND CreateHostWindow() {
                          GetModuleHandleA(nullptr), nullptr);
 }
 
-int RunHost(int seconds) {
+int RunHost(int seconds, bool endOnPoints) {
+  EndOnPoints = endOnPoints;
   HWND window = CreateHostWindow();
   if (window == nullptr) {
     return 1;
   }
   UpdateWindow(window);
   PrintLine(std::to_string(HandleNumber(window)));
-  SetTimer(window, CountTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
+  CountDeadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000u;
+  SetTimer(window, CountTimer,
+           endOnPoints ? CountPeriod : static_cast<UINT>(seconds) * 1000u,
+           nullptr);
   MSG message = {};
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
@@ -151,9 +175,13 @@ int RunHost(int seconds) {
   return 0;
 }
 
-// Handles this thread's messages until the process has ended or the time is
-// up; true if the process has ended.
-bool PumpUntilEnded(HANDLE process, DWORD limit) {
+// Handles this thread's messages until the process has ended, or the time
+// is up, or a second process (if given) has ended while the first still
+// runs; true if the first has ended. When both have by the time this thread
+// wakes, the first counts as first.
+bool PumpUntilEnded(HANDLE process, DWORD limit, HANDLE second = nullptr) {
+  const HANDLE ends[2] = {process, second};
+  const DWORD count = second == nullptr ? 1 : 2;
   const DWORD start = GetTickCount();
   for (;;) {
     MSG message = {};
@@ -165,10 +193,11 @@ bool PumpUntilEnded(HANDLE process, DWORD limit) {
       return true;
     }
     const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= limit) {
+    if (elapsed >= limit || (second != nullptr &&
+                             WaitForSingleObject(second, 0) == WAIT_OBJECT_0)) {
       return false;
     }
-    MsgWaitForMultipleObjects(1, &process, FALSE, limit - elapsed, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(count, ends, FALSE, limit - elapsed, QS_ALLINPUT);
   }
 }
 
@@ -202,24 +231,70 @@ HWND CreatePreviewArea(HWND host) {
                          GetModuleHandleA(nullptr), nullptr);
 }
 
-// Prints what became of a saver whose preview area went at `gone`, then
-// whether a window titled "Vorlantis" is left.
-void ReportEnd(PROCESS_INFORMATION &started, DWORD gone) {
-  if (PumpUntilEnded(started.hProcess, EndLimit)) {
-    DWORD status = 0;
-    GetExitCodeProcess(started.hProcess, &status);
-    PrintLine("status " + std::to_string(status) + " after " +
-              std::to_string(GetTickCount() - gone));
+// How a saver's run ended: its exit status and when, or still running at
+// the limit (then it is ended here).
+struct Ending {
+  bool ended = false;
+  DWORD status = 0;
+  DWORD at = 0;
+};
+
+Ending AwaitEnd(PROCESS_INFORMATION &started) {
+  Ending ending;
+  ending.ended = PumpUntilEnded(started.hProcess, EndLimit);
+  ending.at = GetTickCount();
+  if (ending.ended) {
+    GetExitCodeProcess(started.hProcess, &ending.status);
   } else {
-    PrintLine("running");
     TerminateProcess(started.hProcess, 2);
   }
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);
+  return ending;
+}
+
+// The status line for an ending timed from `from` (0 for one before it),
+// with `detail` after it; then whether a window titled "Vorlantis" is left.
+void ReportEnd(const Ending &ending, DWORD from, const std::string &detail) {
+  if (ending.ended) {
+    const DWORD after =
+        static_cast<LONG>(ending.at - from) > 0 ? ending.at - from : 0;
+    PrintLine("status " + std::to_string(ending.status) + " after " +
+              std::to_string(after) + detail);
+  } else {
+    PrintLine("running");
+  }
   PrintLine(FindWindowA(nullptr, "Vorlantis") == nullptr ? "left none"
                                                          : "left window");
 }
 
+// How long this machine takes right now to start a Windows program that
+// makes a window and ends, and to see it end; 0 if it cannot be started.
+DWORD TrivialStartTime() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string commandLine = "\"" + std::string(self) + "\" trivial";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  const DWORD start = GetTickCount();
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &startup, &process)) {
+    return 0;
+  }
+  PumpUntilEnded(process.hProcess, EndLimit);
+  const DWORD took = GetTickCount() - start;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return took;
+}
+
+// An area gone before the saver could run at all says nothing of the saver.
+// A saver that never held its area (status 1) is timed from the later of
+// the area going and the saver's start plus what starting a trivial
+// windowed program took just before and just after, which on a busy
+// machine can be longer than the bound itself; one that held it was
+// running by then, and is timed from the area going.
 int RunVanishing(const std::string &saver, int milliseconds) {
   HWND host = CreateHostWindow();
   HWND window = host == nullptr ? nullptr : CreatePreviewArea(host);
@@ -228,18 +303,53 @@ int RunVanishing(const std::string &saver, int milliseconds) {
     return 1;
   }
   PrintLine(std::to_string(HandleNumber(window)));
+  const DWORD startCostBefore = TrivialStartTime();
+  const DWORD start = GetTickCount();
   if (!StartPreview(saver, window, started)) {
     return 1;
   }
   PumpUntilEnded(started.hProcess, static_cast<DWORD>(milliseconds));
   const DWORD gone = GetTickCount();
   DestroyWindow(window);
-  ReportEnd(started, gone);
+  const Ending ending = AwaitEnd(started);
+  const DWORD startCostAfter = TrivialStartTime();
+  const DWORD startCost =
+      startCostAfter > startCostBefore ? startCostAfter : startCostBefore;
+  const DWORD couldAct = start + startCost;
+  const bool neverHeld = ending.ended && ending.status == 1;
+  const DWORD from =
+      neverHeld && static_cast<LONG>(couldAct - gone) > 0 ? couldAct : gone;
+  ReportEnd(
+      ending, from,
+      " (" + std::to_string(ending.at - gone) +
+          " ms after the area went; a windowed program starts and ends in " +
+          std::to_string(startCost) + " ms)");
   return 0;
 }
 
+// The saver has taken hold of a preview area once its window is the
+// area's child.
+bool SaverHolds(HWND area) {
+  return FindWindowExA(area, nullptr, nullptr, nullptr) != nullptr;
+}
+
+// Handles this thread's messages until the saver holds the area, the
+// saver's process has ended or the time is up; true if it holds the area.
+bool PumpUntilHeld(HWND area, HANDLE saver, DWORD limit) {
+  const DWORD start = GetTickCount();
+  while (!SaverHolds(area)) {
+    if (GetTickCount() - start >= limit ||
+        WaitForSingleObject(saver, 0) == WAIT_OBJECT_0) {
+      return false;
+    }
+    PumpUntilEnded(saver, 20);
+  }
+  return true;
+}
+
 // The owner of a preview area that ends as a crashing program would: no
-// window is destroyed, the process just goes.
+// window is destroyed, the process just goes. It goes a while after the
+// saver took hold, however long the saver took to start.
 int RunOwner(int milliseconds) {
   HWND host = CreateHostWindow();
   HWND window = host == nullptr ? nullptr : CreatePreviewArea(host);
@@ -247,18 +357,23 @@ int RunOwner(int milliseconds) {
     return 1;
   }
   PrintLine(std::to_string(HandleNumber(window)));
-  const DWORD start = GetTickCount();
+  DWORD heldSince = 0;
+  bool held = false;
   for (;;) {
     MSG message = {};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    const DWORD elapsed = GetTickCount() - start;
-    if (milliseconds > 0 && elapsed >= static_cast<DWORD>(milliseconds)) {
+    if (!held && SaverHolds(window)) {
+      held = true;
+      heldSince = GetTickCount();
+    }
+    if (held && milliseconds > 0 &&
+        GetTickCount() - heldSince >= static_cast<DWORD>(milliseconds)) {
       ExitProcess(0);
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 }
 
@@ -300,8 +415,8 @@ bool StartOwner(const std::string &milliseconds, PROCESS_INFORMATION &owner,
 }
 
 int RunOrphan(const std::string &saver, const std::string &how) {
-  // Long enough for the saver to take hold and draw under Wine.
-  const DWORD before = 3000;
+  // How long the saver draws after taking hold, before its area's owner goes.
+  const DWORD before = 1000;
   const bool killed = how == "kill";
   PROCESS_INFORMATION owner = {};
   std::string handle;
@@ -317,18 +432,35 @@ int RunOrphan(const std::string &saver, const std::string &how) {
     TerminateProcess(owner.hProcess, 1);
     return 1;
   }
-  if (killed) {
-    PumpUntilEnded(owner.hProcess, before);
+  if (!PumpUntilHeld(window, started.hProcess, EndLimit)) {
+    PrintLine("never held its window");
+    TerminateProcess(owner.hProcess, 1);
+  } else if (killed &&
+             !PumpUntilEnded(owner.hProcess, before, started.hProcess) &&
+             WaitForSingleObject(started.hProcess, 0) != WAIT_OBJECT_0) {
     TerminateProcess(owner.hProcess, 9);
   }
-  PumpUntilEnded(owner.hProcess, EndLimit);
+  // The saver may end a moment after the owner's windows went, before this
+  // thread wakes to see the owner's end: the owner counts as first then.
+  const bool ownerEnded =
+      PumpUntilEnded(owner.hProcess, EndLimit, started.hProcess);
   const DWORD gone = GetTickCount();
+  if (!ownerEnded) {
+    PrintLine("ended before its window went");
+    TerminateProcess(owner.hProcess, 1);
+  }
   CloseHandle(owner.hThread);
   CloseHandle(owner.hProcess);
-  if (WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0) {
-    PrintLine("ended before its window went");
+  ReportEnd(AwaitEnd(started), gone, "");
+  return 0;
+}
+
+int RunTrivial() {
+  HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (window != nullptr) {
+    DestroyWindow(window);
   }
-  ReportEnd(started, gone);
   return 0;
 }
 
@@ -434,9 +566,10 @@ int RunAll(const char *commandLine) {
 }
 
 int Usage() {
-  std::fputs("usage: testhost host <seconds> | find <title> | box-text <title>"
+  std::fputs("usage: testhost host <seconds> | preview-host <seconds> | find "
+             "<title> | box-text <title>"
              " | press-ok <title> | metrics | idle | vanish <saver> <ms>"
-             " | orphan <saver> exit|kill | owner <ms>"
+             " | orphan <saver> exit|kill | owner <ms> | trivial"
              " | short-path <path> | run-all <command line>\n",
              stderr);
   return 2;
@@ -446,8 +579,8 @@ int Usage() {
 
 int main(int argc, char **argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "host" && argc == 3) {
-    return RunHost(std::atoi(argv[2]));
+  if ((command == "host" || command == "preview-host") && argc == 3) {
+    return RunHost(std::atoi(argv[2]), command == "preview-host");
   }
   if (command == "vanish" && argc == 4) {
     return RunVanishing(argv[2], std::atoi(argv[3]));
@@ -466,6 +599,9 @@ int main(int argc, char **argv) {
   }
   if (command == "press-ok" && argc == 3) {
     return PressOk(argv[2]);
+  }
+  if (command == "trivial" && argc == 2) {
+    return RunTrivial();
   }
   if (command == "metrics" && argc == 2) {
     return PrintMetrics();

@@ -186,10 +186,22 @@ expect_picture_changing() {
   fail "the picture never changed; lit pixels:$counts"
 }
 
+# Gives X window $1 the focus and waits up to 30 seconds until it has it:
+# a key sent before would go elsewhere.
+focus_window() {
+  local waited=0
+  xdotool windowfocus "$1" 2>/dev/null
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+    [ "$waited" -ge 300 ] && fail "window $1 never took the focus"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # A key press on X window $1 of the saver process $2. The pointer stays
 # where it is: moving it would end the run by itself.
 press_key_on() {
-  xdotool windowfocus "$1" 2>/dev/null
+  focus_window "$1"
   # Taking the focus alone must not end the run.
   sleep 1
   kill -0 "$2" 2>/dev/null || fail "the run ended before any key"
@@ -285,7 +297,7 @@ foreground_taken() {
   local saver_window=$x_window
   expect_picture_changing
   # The saver's own window taking the focus must not end the run.
-  xdotool windowfocus "$saver_window" 2>/dev/null
+  focus_window "$saver_window"
   sleep 1
   kill -0 "$saver_pid" 2>/dev/null || fail "the run ended before another program came"
   timeout -k 5 120 wine "$testhost" host 60 </dev/null >"$state/host.out" 2>&1 &
@@ -362,7 +374,7 @@ configure() {
   local box_pid=$saver_pid
   start_saver /s
   expect_exit "$saver_pid" 60 0
-  xdotool windowfocus "$x_window" 2>/dev/null
+  focus_window "$x_window"
   xdotool key Return
   expect_exit "$box_pid" 30 0
 }
@@ -377,11 +389,11 @@ configure_with_handle() {
 }
 
 # /p <hwnd>: points appear in the host's window, and the saver ends once
-# that window is destroyed, $1 seconds after the host started (12 unless
-# told).
+# that window is destroyed, which the host does as soon as it sees them
+# (within a minute).
 preview() {
   local handle="" waited=0
-  timeout -k 5 120 wine "$testhost" host "${1:-12}" </dev/null >"$state/host.out" 2>&1 &
+  timeout -k 5 120 wine "$testhost" preview-host 60 </dev/null >"$state/host.out" 2>&1 &
   local host_pid=$!
   started+=("$host_pid")
   while [ -z "$handle" ]; do
@@ -403,7 +415,9 @@ preview() {
 
 # One preview whose area goes $1 ms after the saver's start: the saver ends
 # within a second of it, with status 1 and the usual line when it never held
-# the area, 0 and nothing said once it did, and leaves no window behind.
+# the area, 0 and nothing said once it did, and leaves no window behind. An
+# area that went before Wine could have started the saver is timed from
+# when it could have (the test host says how long a start took here).
 expect_vanishing_preview_ends() {
   timeout -k 5 60 wine "$testhost" vanish "$2" "$1" </dev/null >"$state/vanish.out" \
     2>"$state/vanish.err"
@@ -412,13 +426,13 @@ expect_vanishing_preview_ends() {
   outcome=$(tr -d '\r' <"$state/vanish.out" | sed -n 2p)
   left=$(tr -d '\r' <"$state/vanish.out" | sed -n 3p)
   said=$(tr -d '\r' <"$state/vanish.err")
-  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\)$/\1 \2/p' <<<"$outcome")"
+  read -r status after <<<"$(sed -n 's/^status \([0-9]*\) after \([0-9]*\).*$/\1 \2/p' <<<"$outcome")"
   [ -n "$status" ] || fail "gone at $1 ms: the saver did not end ($outcome)"
-  log "gone at $1 ms: status $status, ended $after ms later"
+  log "gone at $1 ms: $outcome"
   [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || fail "exit status $status"
   [ "$status" -eq 1 ] && expected="vorlantis: preview window $(printf '0x%x' "$handle") is not a window"
   [ "$said" = "$expected" ] || fail "status $status with stderr '$said'"
-  [ "$after" -le 1000 ] || fail "ended $after ms after its window went"
+  [ "$after" -le 1000 ] || fail "ended $after ms after its window went and it could act"
   [ "$left" = "left none" ] || fail "a saver window is left ($left)"
 }
 
@@ -431,7 +445,7 @@ preview_vanishing() {
   for after in 0 0 0 20 40 60 80 100 110 120 130 140 160 180 200 300 400; do
     expect_vanishing_preview_ends "$after" "$saver"
   done
-  preview 5
+  preview
 }
 
 # A preview whose host process ends without destroying its window ($1 exit),

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "saver_test.h"
 
@@ -14,6 +13,10 @@ using namespace std::chrono_literals;
 
 constexpr int GrownWidth = 480;
 constexpr int GrownHeight = 300;
+// How long a grown window is watched: several patterns even on a busy
+// machine. A picture kept at the old size stays in the top left corner
+// however long it is watched.
+constexpr auto Watch = 5s;
 
 // Lit pixels in each quarter of the window: top left, top right, bottom
 // left, bottom right.
@@ -53,15 +56,17 @@ bool HoldsSaverWindow(Display *display, Window host) {
 class PreviewSizeTest : public SaverTest {
 protected:
   // A preview started in a one-pixel window that grows once it is drawing;
-  // the window's pixels per quarter as they stand when `done` holds, or a
-  // second after the resize.
+  // the window's pixels per quarter as they stand when `done` holds, or
+  // once the grown window has been watched for long enough.
   std::array<long, 4> GrowAndWatch(bool (*done)(const std::array<long, 4> &)) {
     const Window host = CreateForeignWindow(display_, {40, 60, 1, 1});
     auto run = Start({"/p", std::to_string(host)});
     EXPECT_TRUE(
         WaitUntil([&] { return HoldsSaverWindow(display_, host); }, Patience));
-    // Long enough that the run has read the one-pixel size and drawn in it.
-    std::this_thread::sleep_for(300ms);
+    // The run has read the one-pixel size once it has drawn in it.
+    EXPECT_TRUE(
+        WaitUntil([&] { return CountLitPixels(display_, host) > 0; }, Patience))
+        << "the run never drew in its one-pixel window";
     XResizeWindow(display_, host, GrownWidth, GrownHeight);
     XSync(display_, False);
     std::array<long, 4> lit = {};
@@ -70,7 +75,7 @@ protected:
           lit = LitPerQuarter(display_, host);
           return done(lit);
         },
-        1s);
+        Watch);
     EXPECT_TRUE(run->Running());
     XDestroyWindow(display_, host);
     XSync(display_, False);
@@ -85,8 +90,8 @@ std::string Described(const std::array<long, 4> &lit) {
          std::to_string(lit[3]);
 }
 
-// Within a second of the resize the picture is centred in the grown window
-// and reaches every quarter of it. About one pattern in thirty keeps to a
+// Soon after the resize the picture is centred in the grown window and
+// reaches every quarter of it. About one pattern in thirty keeps to a
 // small orbit in a band just above the centre for its whole length, so up
 // to three runs are tried for the quarters; every one must be centred.
 TEST_F(PreviewSizeTest, WindowGrownFromOnePixelGetsACentredPicture) {

@@ -93,6 +93,9 @@ RequestGate::RequestGate(const std::string &serverName, std::uint8_t opcode,
   }
 }
 
+RequestGate::RequestGate(const std::string &serverName)
+    : RequestGate(serverName, 0, 0, nullptr) {}
+
 RequestGate::~RequestGate() {
   if (thread_.joinable()) {
     const char stop = 0;
@@ -112,6 +115,7 @@ void RequestGate::Serve() {
     return;
   }
   const int client = accept(listener_, nullptr, nullptr);
+  connectedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
   const int server = ConnectToServer(serverName_);
   if (client >= 0 && server >= 0) {
     while (Relay(client, server)) {
@@ -122,6 +126,16 @@ void RequestGate::Serve() {
       close(fd);
     }
   }
+}
+
+std::optional<std::chrono::steady_clock::time_point>
+RequestGate::Connected() const {
+  const std::chrono::steady_clock::rep at = connectedAt_.load();
+  if (at == 0) {
+    return std::nullopt;
+  }
+  return std::chrono::steady_clock::time_point(
+      std::chrono::steady_clock::duration(at));
 }
 
 // One pass of the relay: false once either side has closed, or on stop.
@@ -162,7 +176,7 @@ bool RequestGate::PassRequests(int server) {
       if (countdown_ < 0 && chosenKind) {
         countdown_ = later_;
       }
-      if (countdown_ == 0 && !acted_) {
+      if (countdown_ == 0 && !acted_ && action_) {
         action_();
         acted_ = true;
       }

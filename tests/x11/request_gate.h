@@ -6,8 +6,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +21,8 @@ public:
   // the client's first request with that major opcode (0: before that one).
   RequestGate(const std::string &serverName, std::uint8_t opcode, int later,
               std::function<void()> action);
+  // A gate that only passes bytes on and notes when the client came.
+  explicit RequestGate(const std::string &serverName);
   ~RequestGate();
   RequestGate(const RequestGate &) = delete;
   RequestGate &operator=(const RequestGate &) = delete;
@@ -28,6 +32,9 @@ public:
   const std::string &Name() const { return name_; }
   // Whether the action has run; read once the client has ended.
   bool Acted() const { return acted_.load(); }
+  // When the client's connection reached the gate: the first moment it
+  // could ask the server anything. Nothing until then.
+  std::optional<std::chrono::steady_clock::time_point> Connected() const;
 
 private:
   void Serve();
@@ -47,6 +54,7 @@ private:
   bool bigEndian_ = false;
   int countdown_ = -1; // requests still to pass before acting; -1: not yet
   std::atomic<bool> acted_{false};
+  std::atomic<std::chrono::steady_clock::rep> connectedAt_{0}; // 0: not yet
   std::thread thread_;
 };
 

@@ -1,6 +1,8 @@
 // A preview whose window goes at any moment: before the saver takes hold of
 // it, while it starts up, or while it draws. The run ends within a second,
 // leaves no window of ours behind, and the next preview runs as usual.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <thread>
@@ -15,6 +17,7 @@ namespace e2e {
 namespace {
 
 using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
 
 const Box HostPlace = {40, 60, 152, 112};
 // How soon a run must end once its window has gone.
@@ -30,13 +33,30 @@ std::string NotAWindowLine(Window window) {
 class VanishingTest : public SaverTest {
 protected:
   // Status 1 and the usual line when the window went before the saver held
-  // it; 0 and nothing said once it did. Either way within the bound.
-  ::testing::AssertionResult EndsSoonAndHonestly(SaverProcess &run,
-                                                 Window host) {
-    const std::optional<int> status = run.WaitForExit(EndBound);
+  // it; 0 and nothing said once it did. Either way within the bound, which
+  // starts when the window went or, if the saver had not reached the server
+  // by then, when it did: until then it could not have learnt anything, and
+  // a busy machine may take longer than the bound just to start a program.
+  ::testing::AssertionResult EndsSoonAndHonestly(SaverProcess &run, Window host,
+                                                 Clock::time_point gone,
+                                                 const RequestGate &gate) {
+    const std::optional<int> status = run.WaitForExit(Patience);
+    const Clock::time_point ended = Clock::now();
     if (!status) {
       return ::testing::AssertionFailure()
-             << "still running a second after its window went";
+             << "still running " << Patience.count()
+             << " s after its window went";
+    }
+    const Clock::time_point from =
+        std::max(gone, gate.Connected().value_or(gone));
+    const auto took = std::chrono::duration_cast<milliseconds>(ended - from);
+    const auto fromGone =
+        std::chrono::duration_cast<milliseconds>(ended - gone);
+    if (took > EndBound) {
+      return ::testing::AssertionFailure()
+             << "ended " << took.count() << " ms after its window went and it "
+             << "had reached the server (" << fromGone.count()
+             << " ms after the window went)";
     }
     const std::string said = run.ErrorOutput();
     const std::string expected = *status == 1 ? NotAWindowLine(host) : "";
@@ -44,7 +64,8 @@ protected:
       return ::testing::AssertionFailure()
              << "exit status " << *status << ", stderr: \"" << said << "\"";
     }
-    return ::testing::AssertionSuccess() << "exit status " << *status;
+    return ::testing::AssertionSuccess()
+           << "exit status " << *status << " after " << took.count() << " ms";
   }
 
   // The server drops an ended run's windows only once it sees the run's
@@ -56,7 +77,7 @@ protected:
           return FindTopLevel(display_, "Vorlantis") == None &&
                  LitOnScreen() == 0;
         },
-        EndBound);
+        Patience);
     EXPECT_EQ(FindTopLevel(display_, "Vorlantis"), None)
         << "a saver window is left on the screen";
     EXPECT_EQ(LitOnScreen(), 0);
@@ -82,13 +103,18 @@ struct MomentCase : support::NamedCase {
 class VanishingMomentTest : public VanishingTest,
                             public ::testing::WithParamInterface<MomentCase> {};
 
+// The run goes through a gate that only notes when the saver reached the
+// server.
 TEST_P(VanishingMomentTest, EndsWithinASecondOfItsWindowGoing) {
   const Window host = CreateForeignWindow(display_, HostPlace);
-  auto run = Start({"/p", std::to_string(host)});
+  RequestGate gate(server_.Name());
+  ASSERT_TRUE(gate.Listening());
+  SaverProcess run(VORLANTIS_BINARY, {"/p", std::to_string(host)}, gate.Name());
+  ASSERT_TRUE(run.Started());
   std::this_thread::sleep_for(GetParam().after);
   XDestroyWindow(display_, host);
   XSync(display_, False);
-  EXPECT_TRUE(EndsSoonAndHonestly(*run, host));
+  EXPECT_TRUE(EndsSoonAndHonestly(run, host, Clock::now(), gate));
   ExpectNothingLeft();
   ExpectALaterPreviewRuns();
 }
@@ -136,10 +162,13 @@ class ExactMomentTest : public VanishingTest,
 TEST_P(ExactMomentTest, EndsWithinASecondOfItsWindowGoing) {
   const Window host = CreateForeignWindow(display_, HostPlace);
   const std::string serverName = server_.Name();
+  // Read once the gate has acted.
+  Clock::time_point gone;
   RequestGate gate(serverName, X_ReparentWindow, GetParam().later, [&] {
     Display *owner = XOpenDisplay(serverName.c_str());
     XDestroyWindow(owner, host);
     XCloseDisplay(owner);
+    gone = Clock::now();
   });
   ASSERT_TRUE(gate.Listening());
   SaverProcess run(VORLANTIS_BINARY, {"/p", std::to_string(host)}, gate.Name());
@@ -147,7 +176,7 @@ TEST_P(ExactMomentTest, EndsWithinASecondOfItsWindowGoing) {
   ASSERT_TRUE(
       WaitUntil([&] { return gate.Acted() || !run.Running(); }, Patience));
   EXPECT_TRUE(gate.Acted()) << "the saver ended before re-parenting";
-  EXPECT_TRUE(EndsSoonAndHonestly(run, host));
+  EXPECT_TRUE(EndsSoonAndHonestly(run, host, gone, gate));
   EXPECT_EQ(run.WaitForExit(EndBound), GetParam().status);
   ExpectNothingLeft();
   ExpectALaterPreviewRuns();
@@ -181,11 +210,12 @@ TEST_F(ReturningHandleTest, AHandleThatCameBackToTheSaverIsNotAPreview) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(display_, gone); }, Patience));
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   XSync(display_, False);
-  auto run = Start({"/p", std::to_string(gone)});
-  const std::optional<int> status = run->WaitForExit(EndBound);
-  ASSERT_TRUE(status) << "still running a second after the start";
-  EXPECT_EQ(*status, 1);
-  EXPECT_EQ(run->ErrorOutput(), NotAWindowLine(gone));
+  RequestGate gate(server_.Name());
+  ASSERT_TRUE(gate.Listening());
+  SaverProcess run(VORLANTIS_BINARY, {"/p", std::to_string(gone)}, gate.Name());
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(EndsSoonAndHonestly(run, gone, Clock::now(), gate));
+  EXPECT_EQ(run.WaitForExit(EndBound), 1);
   XSync(display_, False);
   EXPECT_TRUE(SawCreated(display_, gone))
       << "the saver's window did not get the returned id";

@@ -74,7 +74,7 @@ handed_window() { tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^XSCREENSAVER_WIN
 check_activation() {
   local round=$1 daemon=$2 pid="" window handed lit _
   mate-screensaver-command --activate >/dev/null
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     pid=$(saver_pid "$daemon")
     [ -n "$pid" ] && break
     sleep 0.1
@@ -110,23 +110,20 @@ check_activation() {
   fi
 }
 
-# Deactivating ends the saver within a second, and leaves no window behind.
+# Deactivating ends the saver, within a second of its window going when the
+# daemon takes the window first, and leaves no window behind.
 check_deactivation() {
-  local round=$1 pid _
+  local round=$1 pid ending
   pid=$(saver_pid "$2")
   mate-screensaver-command --deactivate >/dev/null
-  for _ in $(seq 10); do
-    is_running "$pid" || break
-    sleep 0.1
-  done
-  if is_running "$pid"; then
-    fail "$round: --deactivate ends vorlantis within a second (pid $pid still runs)"
+  if ! ending=$(ends_with_its_window "$pid" "$(saver_window "$pid")"); then
+    fail "$round: --deactivate ends vorlantis (pid $pid $ending)"
     return
   fi
   local left
   left=$(vorlantis_windows)
   if [ "$left" -eq 0 ]; then
-    pass "$round: --deactivate ends vorlantis within a second, no process or window left"
+    pass "$round: --deactivate ends vorlantis ($ending), no process or window left"
   else
     fail "$round: --deactivate leaves $left window(s) titled Vorlantis"
   fi

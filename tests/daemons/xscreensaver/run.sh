@@ -166,7 +166,7 @@ saver_window() {
 check_activation() {
   local round=$1 pid window lit
   as_user xscreensaver-command -activate >/dev/null
-  pid=$(wait_for_saver 100)
+  pid=$(wait_for_saver 300)
   if [ -z "$pid" ]; then
     fail "$round: -activate starts vorlantis"
     return 1

@@ -40,27 +40,35 @@ need_xvfb "$work" xscreensaver-settings
 # What xscreensaver-settings says as it starts with the display mode whose
 # programs line is $1 chosen: it reads that mode's entry then. Leaves its
 # output in $work/settings.log; ends once the entry is read (which a line
-# naming $2 shows), or after five seconds.
+# naming $2 shows), or after $3 tenths of a second. Sets took to the tenths
+# it ran.
+took=0
 settings_say() {
   printf 'mode:\t\tone\nselected:\t0\nprograms:\t\\\n\t\t%s\t\\n\n' "$1" >"$work/home/.xscreensaver"
   env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$display" \
     xscreensaver-settings >"$work/settings.log" 2>&1 &
   settings=$!
-  for _ in $(seq 50); do
+  local started
+  started=$(date +%s%1N)
+  while [ $(($(date +%s%1N) - started)) -lt "$3" ]; do
     grep -q "$2" "$work/settings.log" && break
     kill -0 "$settings" 2>/dev/null || break
     sleep 0.1
   done
+  took=$(($(date +%s%1N) - started))
   kill "$settings" 2>/dev/null || true
   wait "$settings" 2>/dev/null || true
   settings=""
   cat "$work/settings.log"
 }
 
-settings_say "$probe /p \$XSCREENSAVER_WINDOW" "$probe.xml: switch does not begin with hyphen"
+settings_say "$probe /p \$XSCREENSAVER_WINDOW" "$probe.xml: switch does not begin with hyphen" 600
 check "xscreensaver-settings warns about a copy of the entry whose command says /p" \
   grep -q "$probe.xml: switch does not begin with hyphen" "$work/settings.log"
-settings_say "vorlantis -p \$XSCREENSAVER_WINDOW" "/vorlantis.xml:"
+# A warning would come as soon; the look lasts three times as long as that
+# one took on this machine just now, and five seconds at least.
+look=$((took * 3 > 50 ? took * 3 : 50))
+settings_say "vorlantis -p \$XSCREENSAVER_WINDOW" "/vorlantis.xml:" "$look"
 check "xscreensaver-settings does not warn about the installed entry" \
   eval '! grep -q "/vorlantis.xml:" "$work/settings.log"'
 finish

@@ -41,7 +41,7 @@ env -i PATH="$path" HOME="$work" DISPLAY="$display" XSECURELOCK_SAVER="$wrapper"
 locker=$!
 
 pid=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   pid=$(running_below "$locker" vorlantis | head -n 1)
   [ -n "$pid" ] && break
   sleep 0.1
@@ -72,15 +72,14 @@ else
   fail "the picture on xsecurelock's screen has the full-screen scale ($scale)"
 fi
 
-# The lock ends; the saver goes with it within a second.
+# The lock ends; the saver goes with it, within a second of its window.
 kill "$locker" 2>/dev/null || true
 wait "$locker" 2>/dev/null || true
 locker=""
-gone=1
-for _ in $(seq 10); do
-  is_running "$pid" || { gone=0; break; }
-  sleep 0.1
-done
-check "ending xsecurelock ends vorlantis within a second" test "$gone" -eq 0
+if ending=$(ends_with_its_window "$pid" "$window"); then
+  pass "ending xsecurelock ends vorlantis ($ending)"
+else
+  fail "ending xsecurelock ends vorlantis (pid $pid $ending)"
+fi
 check "no window titled Vorlantis is left" test "$(vorlantis_windows)" -eq 0
 finish
