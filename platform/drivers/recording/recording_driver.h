@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "process_guards.h"
 #include "recording.h"
 
 namespace recording {
@@ -53,7 +54,7 @@ struct RecordingState {
   std::deque<ScriptedMessage> script;        // input still to come, in order
   std::vector<std::string> log;              // every call since Reset
   std::vector<ShownMessageBox> messageBoxes; // every MessageBoxA shown
-  std::vector<std::string> guards;           // names ClaimGuard took
+  process_guards::Names guards;              // names ClaimGuard took
   std::uint32_t timeOfDay = 0;        // GetSystemTime's, ms since midnight
   std::size_t lastCreated = 0;        // slot of the window made last
   std::int64_t idlePasses = 0;        // pumps that found nothing to give

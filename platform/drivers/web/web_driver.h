@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core.h"
+#include "process_guards.h"
 #include "web.h"
 
 namespace web {
@@ -81,13 +82,13 @@ struct WebState {
   // the time they were last earned at (the monotonic clock, ns).
   long long credit = 0;
   long long earnedAt = 0;
-  long long frameStart = 0;        // when the latest frame began
-  long long frameEnd = 0;          // a frame stops drawing at this time
-  long long framePasses = 0;       // passes run in this frame
-  bool lastPassDrew = false;       // the latest pass of this frame drew a point
-  long long pointsDrawn = 0;       // in the run, as the renderer plotted them
-  std::vector<std::string> guards; // names ClaimGuard took
-  char text[128] = {};             // where the page writes a key's code
+  long long frameStart = 0;     // when the latest frame began
+  long long frameEnd = 0;       // a frame stops drawing at this time
+  long long framePasses = 0;    // passes run in this frame
+  bool lastPassDrew = false;    // the latest pass of this frame drew a point
+  long long pointsDrawn = 0;    // in the run, as the renderer plotted them
+  process_guards::Names guards; // names ClaimGuard took
+  char text[128] = {};          // where the page writes a key's code
 };
 
 extern WebState State;
