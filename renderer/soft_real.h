@@ -261,9 +261,12 @@ private:
     return (a.IsNegative() ? b : a).Quieted();
   }
 
+  constexpr bool IsNormal() const {
+    return static_cast<unsigned>(Exponent() - 1) < 0x7FFE;
+  }
+
   static constexpr bool BothNormal(SoftReal a, SoftReal b) {
-    return static_cast<unsigned>(a.Exponent() - 1) < 0x7FFE &&
-           static_cast<unsigned>(b.Exponent() - 1) < 0x7FFE;
+    return a.IsNormal() && b.IsNormal();
   }
 
   // Rounds high:low to nearest-even where the exponent is known to be
@@ -290,6 +293,14 @@ private:
   [[gnu::always_inline]] static constexpr SoftReal
   QuickSum(SoftReal a, SoftReal b, bool subtract) {
     if (!BothNormal(a, b)) {
+      // A zero beside a normal operand leaves that operand, as an exact
+      // sum's error term often is; every other case goes the whole way.
+      if (b.IsZero() && a.IsNormal()) {
+        return a;
+      }
+      if (a.IsZero() && b.IsNormal()) {
+        return subtract ? -b : b;
+      }
       return Sum(a, b, subtract);
     }
     const std::uint16_t bHead =
@@ -601,10 +612,11 @@ inline SoftReal SoftReal::SquareRoot() const {
   // Every conversion stays within 64 bits, which the processor does itself:
   // the estimate is kept below 2^64, and the first remainder, under 2^80,
   // goes to a double by its top bits.
-  const double estimate = std::fmin(
+  constexpr double Largest = 18446744073709549568.0;
+  const double root64 =
       std::sqrt(static_cast<double>(x.significand) * (odd ? 1.0 : 0.5)) *
-          4294967296.0,
-      18446744073709549568.0);
+      4294967296.0;
+  const double estimate = root64 < Largest ? root64 : Largest;
   soft_real::SignedWide root = static_cast<std::uint64_t>(estimate);
   soft_real::SignedWide remainder = static_cast<soft_real::SignedWide>(
       radicand -
