@@ -96,17 +96,23 @@ public:
   }
   constexpr SoftReal operator+() const { return *this; }
 
-  friend constexpr SoftReal operator+(SoftReal a, SoftReal b) {
+  // Inlined at every use, so that each site's branches are predicted on
+  // their own: one shared copy would mix the habits of every sum.
+  [[gnu::always_inline]] friend constexpr SoftReal operator+(SoftReal a,
+                                                             SoftReal b) {
     return QuickSum(a, b, false);
   }
-  friend constexpr SoftReal operator-(SoftReal a, SoftReal b) {
+  [[gnu::always_inline]] friend constexpr SoftReal operator-(SoftReal a,
+                                                             SoftReal b) {
     return QuickSum(a, b, true);
   }
-  friend constexpr SoftReal operator*(SoftReal a, SoftReal b) {
+  [[gnu::always_inline]] friend constexpr SoftReal operator*(SoftReal a,
+                                                             SoftReal b) {
     return QuickProduct(a, b);
   }
-  friend constexpr SoftReal operator/(SoftReal a, SoftReal b) {
-    return Quotient(a, b);
+  [[gnu::always_inline]] friend constexpr SoftReal operator/(SoftReal a,
+                                                             SoftReal b) {
+    return QuickQuotient(a, b);
   }
   constexpr SoftReal &operator+=(SoftReal b) { return *this = *this + b; }
   constexpr SoftReal &operator-=(SoftReal b) { return *this = *this - b; }
@@ -255,27 +261,27 @@ private:
     return (a.IsNegative() ? b : a).Quieted();
   }
 
+  constexpr bool IsNormal() const {
+    return static_cast<unsigned>(Exponent() - 1) < 0x7FFE;
+  }
+
   static constexpr bool BothNormal(SoftReal a, SoftReal b) {
-    return static_cast<unsigned>(a.Exponent() - 1) < 0x7FFE &&
-           static_cast<unsigned>(b.Exponent() - 1) < 0x7FFE;
+    return a.IsNormal() && b.IsNormal();
   }
 
   // Rounds high:low to nearest-even where the exponent is known to be
   // normal before rounding; a carry may still overflow it.
-  static constexpr SoftReal RoundNormal(std::uint16_t sign,
-                                        std::int32_t exponent,
-                                        std::uint64_t high, std::uint64_t low) {
+  [[gnu::always_inline]] static constexpr SoftReal
+  RoundNormal(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
+              std::uint64_t low) {
+    // Up when low and the odd bit pass a half: then the sum below carries
+    // out of the word. A carry out of high makes it a power of two.
+    const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
+    high += low + towardsCarry < low ? 1 : 0;
+    exponent += high == 0 ? 1 : 0;
+    high = high == 0 ? soft_real::IntegerBit : high;
     if (exponent >= soft_real::TopExponent) {
       return Infinity(sign != 0);
-    }
-    const bool up =
-        low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
-    high += up ? 1 : 0;
-    if (high == 0) {
-      high = soft_real::IntegerBit;
-      if (++exponent == soft_real::TopExponent) {
-        return Infinity(sign != 0);
-      }
     }
     return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
   }
@@ -284,8 +290,17 @@ private:
   // and a normal result, in 64-bit words: the smaller operand's bits all
   // fit in two words, so the sum is exact before its one rounding. Every
   // other case goes the whole way.
-  static constexpr SoftReal QuickSum(SoftReal a, SoftReal b, bool subtract) {
+  [[gnu::always_inline]] static constexpr SoftReal
+  QuickSum(SoftReal a, SoftReal b, bool subtract) {
     if (!BothNormal(a, b)) {
+      // A zero beside a normal operand leaves that operand, as an exact
+      // sum's error term often is; every other case goes the whole way.
+      if (b.IsZero() && a.IsNormal()) {
+        return a;
+      }
+      if (a.IsZero() && b.IsNormal()) {
+        return subtract ? -b : b;
+      }
       return Sum(a, b, subtract);
     }
     const std::uint16_t bHead =
@@ -317,7 +332,8 @@ private:
       high = large - smallHigh - (smallLow != 0 ? 1 : 0);
       if ((high >> 63) == 0) {
         if (high == 0) {
-          return Sum(a, b, subtract);
+          // Equal operands cancel, and to +0 when rounding to nearest.
+          return low == 0 ? SoftReal() : Sum(a, b, subtract);
         }
         const int shift = soft_real::LeadingZeros(high);
         high = (high << shift) | (low >> (64 - shift));
@@ -332,7 +348,8 @@ private:
                        high, low);
   }
 
-  static constexpr SoftReal QuickProduct(SoftReal a, SoftReal b) {
+  [[gnu::always_inline]] static constexpr SoftReal QuickProduct(SoftReal a,
+                                                                SoftReal b) {
     if (!BothNormal(a, b)) {
       return Product(a, b);
     }
@@ -350,7 +367,24 @@ private:
                        static_cast<std::uint64_t>(product));
   }
 
-  static constexpr SoftReal Sum(SoftReal a, SoftReal b, bool subtract) {
+  // By a power of two, as halving is, with a normal result: only the
+  // exponent changes.
+  [[gnu::always_inline]] static constexpr SoftReal QuickQuotient(SoftReal a,
+                                                                 SoftReal b) {
+    if (!BothNormal(a, b) || b.significand != soft_real::IntegerBit) {
+      return Quotient(a, b);
+    }
+    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
+    if (static_cast<unsigned>(exponent - 1) >= 0x7FFE) {
+      return Quotient(a, b);
+    }
+    return SoftReal(
+        static_cast<std::uint16_t>(((a.head ^ b.head) & 0x8000) | exponent),
+        a.significand);
+  }
+
+  [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
+                                                  bool subtract) {
     const bool bNegative = b.IsNegative() != subtract;
     if (a.Exponent() == soft_real::TopExponent ||
         b.Exponent() == soft_real::TopExponent) {
@@ -394,7 +428,7 @@ private:
     return RoundWide(x.negative, x.exponent + 1 - shift, sum << shift);
   }
 
-  static constexpr SoftReal Product(SoftReal a, SoftReal b) {
+  [[gnu::noinline]] static constexpr SoftReal Product(SoftReal a, SoftReal b) {
     const bool negative = a.IsNegative() != b.IsNegative();
     if (a.IsNaN() || b.IsNaN()) {
       return NaNOf(a, b);
@@ -417,7 +451,7 @@ private:
     return RoundWide(negative, exponent, product);
   }
 
-  static constexpr SoftReal Quotient(SoftReal a, SoftReal b) {
+  [[gnu::noinline]] static constexpr SoftReal Quotient(SoftReal a, SoftReal b) {
     const bool negative = a.IsNegative() != b.IsNegative();
     if (a.IsNaN() || b.IsNaN()) {
       return NaNOf(a, b);
@@ -575,15 +609,23 @@ inline SoftReal SoftReal::SquareRoot() const {
                                    << (odd ? 64 : 63);
   // A first root from the double's, to about 2^11, then one correction
   // step from the remainder, then exact by whole steps.
-  const double estimate =
+  // Every conversion stays within 64 bits, which the processor does itself:
+  // the estimate is kept below 2^64, and the first remainder, under 2^80,
+  // goes to a double by its top bits.
+  constexpr double Largest = 18446744073709549568.0;
+  const double root64 =
       std::sqrt(static_cast<double>(x.significand) * (odd ? 1.0 : 0.5)) *
       4294967296.0;
-  soft_real::SignedWide root = static_cast<soft_real::SignedWide>(estimate);
+  const double estimate = root64 < Largest ? root64 : Largest;
+  soft_real::SignedWide root = static_cast<std::uint64_t>(estimate);
   soft_real::SignedWide remainder = static_cast<soft_real::SignedWide>(
       radicand -
       static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
-  root += static_cast<soft_real::SignedWide>(std::nearbyint(
-      static_cast<double>(remainder) / (2.0 * static_cast<double>(root))));
+  const double correction =
+      static_cast<double>(static_cast<std::int64_t>(remainder >> 32)) *
+      4294967296.0 / (2.0 * static_cast<double>(estimate));
+  root += static_cast<std::int64_t>(correction < 0 ? correction - 0.5
+                                                   : correction + 0.5);
   remainder = static_cast<soft_real::SignedWide>(
       radicand -
       static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
