@@ -27,9 +27,11 @@ std::uint32_t Number(const std::string &bytes, std::size_t at,
   return value;
 }
 
+// Either end may close at any moment, the saver above all when its window
+// goes; a write to a closed socket must fail, not kill the test with SIGPIPE.
 bool WriteAll(int fd, const char *data, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = write(fd, data, length);
+    const ssize_t written = send(fd, data, length, MSG_NOSIGNAL);
     if (written <= 0) {
       return false;
     }
