@@ -30,6 +30,22 @@ namespace support {
 
 namespace {
 
+// The entry of /tmp that holds this test's build tree, or "" when the tree
+// lies elsewhere.
+std::string BuildTreeInTmp() {
+  char exe[4096];
+  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) {
+    return "";
+  }
+  const std::string path(exe, static_cast<std::size_t>(length));
+  const std::string tmp = "/tmp/";
+  if (path.compare(0, tmp.size(), tmp) != 0) {
+    return "";
+  }
+  return path.substr(tmp.size(), path.find('/', tmp.size()) - tmp.size());
+}
+
 using Clock = std::chrono::steady_clock;
 const auto StartLimit = std::chrono::seconds(20);
 
@@ -202,16 +218,24 @@ bool WaylandSession::StartCompositor() {
   // with a /tmp of their own, each has :0 and collides with nobody. The
   // test's clients join those namespaces (ClientLaunch).
   std::vector<std::string> args;
-  // The outer server's socket is carried over into the private /tmp.
+  // The outer server's socket is carried over into the private /tmp, and so
+  // is the build tree when it lies in /tmp, or no program of it would start.
   if (PrivateXDisplay()) {
     const std::string outer = "/tmp/.X11-unix/X" + outer_->Name().substr(1);
     const std::string kept = work_ + "/outer-socket";
+    const std::string oldTmp = work_ + "/old-tmp";
+    const std::string tree = BuildTreeInTmp();
+    const std::string keepTree =
+        tree.empty() ? std::string()
+                     : " && mkdir -p '/tmp/" + tree + "' && mount --bind '" +
+                           oldTmp + "/" + tree + "' '/tmp/" + tree + "'";
     const std::string script =
         "touch '" + kept + "' && mount --bind '" + outer + "' '" + kept +
+        "' && mkdir -p '" + oldTmp + "' && mount --bind /tmp '" + oldTmp +
         "' && mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 "
         "/tmp/.X11-unix && touch '" +
-        outer + "' && mount --bind '" + kept + "' '" + outer +
-        "' && exec \"$@\"";
+        outer + "' && mount --bind '" + kept + "' '" + outer + "'" + keepTree +
+        " && exec \"$@\"";
     args = {"unshare", "-mn", "--", "sh", "-c", script, "sh"};
   }
   // Killed with the test process, should that end before the session.
