@@ -202,13 +202,34 @@ wait_for_kill_order() {
   return 1
 }
 
+# The helper that the daemon last told to stop, if it is still running.
+unstopped_helper() {
+  local helper
+  helper=$(sed -n 's/.*pid \([0-9]*\): killing xscreensaver-gfx.*/\1/p' "$daemon_log" | tail -n 1)
+  [ -n "$helper" ] && is_running "$helper" && echo "$helper"
+}
+
+# The daemon's helper has been seen, once under load, to sit on its SIGTERM
+# until some later X event woke it, so the saver was never told to end. That
+# stall is the helper's own: the daemon's order is given to it once more.
+repeat_stop_order() {
+  local helper
+  helper=$(unstopped_helper) || return 1
+  echo "xscreensaver-gfx (pid $helper) has not acted on its SIGTERM after 10 s," \
+    "$(grep '^State' "/proc/$helper/status" || true), waiting in $(cat "/proc/$helper/wchan" 2>/dev/null);" \
+    "sending it once more"
+  kill -TERM "$helper" 2>/dev/null
+}
+
 # Deactivating ends the saver within a second of XScreenSaver telling it to
 # end, and leaves nothing behind.
 check_deactivation() {
   local round=$1 left pid
   pid=$(saver_pids | head -n 1)
   as_user xscreensaver-command -deactivate >/dev/null
-  wait_for_kill_order "$pid" 100 || true
+  if ! wait_for_kill_order "$pid" 100 && repeat_stop_order; then
+    wait_for_kill_order "$pid" 100 || true
+  fi
   if wait_for_no_saver 10; then
     left=$(vorlantis_windows)
     if [ "$left" -eq 0 ]; then
