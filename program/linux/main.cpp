@@ -49,17 +49,36 @@ void EndForMissingWayland(const char *missing) {
   std::exit(1);
 }
 
+// A compositor that is there and silent, with no X display to go to, is
+// named, since it is what the user must look at.
+void EndForSilentWayland(const char *socket) {
+  std::fprintf(stderr,
+               "vorlantis: the Wayland compositor at %s does not answer\n",
+               socket);
+  std::exit(1);
+}
+
 // The one place that decides which window system a start uses. A preview's
 // handle is an X window id, so a preview is always an X11 one.
 bool StartDriver(int argc, char **argv) {
-  if (ModeLetter(argc, argv) != 'P' && wayland::BindAndConnect()) {
+  if (ModeLetter(argc, argv) == 'P') {
+    return x11::BindAndOpen();
+  }
+  if (wayland::BindAndConnect()) {
     const char *missing = wayland::Missing();
     if (missing != nullptr) {
       EndForMissingWayland(missing);
     }
     return true;
   }
-  return x11::BindAndOpen();
+  if (x11::BindAndOpen()) {
+    return true;
+  }
+  const char *silent = wayland::SilentSocket();
+  if (silent != nullptr) {
+    EndForSilentWayland(silent);
+  }
+  return false;
 }
 
 void SayDisplayFailed() {

@@ -756,9 +756,17 @@ void WaylandSession::KillCompositor() {
   }
 }
 
+void WaylandSession::FreezeCompositor() {
+  if (compositor_ > 0) {
+    kill(compositor_, SIGSTOP);
+  }
+}
+
 void WaylandSession::Stop() {
   if (compositor_ > 0) {
     kill(-compositor_, SIGTERM);
+    // A frozen compositor takes its SIGTERM only once it goes on.
+    kill(compositor_, SIGCONT);
     if (!ReapWithin(compositor_, std::chrono::seconds(5))) {
       kill(-compositor_, SIGKILL);
       ReapWithin(compositor_, std::chrono::seconds(5));

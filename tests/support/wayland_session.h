@@ -109,6 +109,9 @@ public:
   SwayWindow FindSwayWindow(const std::string &title) const;
   // Ends the compositor at once (SIGKILL) under whoever is connected.
   void KillCompositor();
+  // Stops the compositor (SIGSTOP), as a frozen one stands: its socket
+  // takes connections and nothing answers. The session's end continues it.
+  void FreezeCompositor();
 
 private:
   bool StartCompositor();

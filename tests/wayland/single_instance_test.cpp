@@ -2,6 +2,9 @@
 // while a full-screen run or the configure box is up ends at once with
 // status 0, Wayland against Wayland and against an X11 run on the
 // session's XWayland, both ways round.
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <ostream>
 #include <thread>
@@ -92,6 +95,49 @@ TEST_F(AcrossDriversTest, AWaylandStartDuringAnX11RunEndsAtOnce) {
   auto second = Start({"/s"}, session_->XWaylandDisplay());
   EXPECT_TRUE(EndsWith(*second, 0));
   EXPECT_TRUE(first->Running());
+  e2e::TapKey(display_, "a");
+  EXPECT_TRUE(EndsWith(*first, 0));
+}
+
+// A run's environment with WAYLAND_DISPLAY set to `name`, or unset.
+support::Launch WithWaylandDisplay(support::Launch launch,
+                                   const std::optional<std::string> &name) {
+  std::vector<std::string> &environment = launch.environment;
+  environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                   [](const std::string &entry) {
+                                     return entry.rfind("WAYLAND_DISPLAY=",
+                                                        0) == 0;
+                                   }),
+                    environment.end());
+  if (name) {
+    environment.push_back("WAYLAND_DISPLAY=" + *name);
+  }
+  return launch;
+}
+
+// With WAYLAND_DISPLAY unset a run is a Wayland one on libwayland's
+// default socket when that is there, and it guards that socket as a run
+// naming it does, though its environment names only the X display.
+TEST_F(AcrossDriversTest, ARunOnTheDefaultSocketBlocksAStartNamingIt) {
+  const std::string fallback = session_->RuntimeDir() + "/wayland-0";
+  if (session_->WaylandDisplay() != "wayland-0") {
+    ASSERT_EQ(symlink(session_->SocketPath().c_str(), fallback.c_str()), 0)
+        << "cannot link " << fallback;
+  }
+  auto first = StartOnXWayland({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*first));
+  ASSERT_FALSE(ShownOnXWayland("Vorlantis")) << "the first run is not native";
+  // A run that never gets the keyboard ends with 0 as well; libwayland's
+  // log of the protocol shows whether the start made a surface at all.
+  support::Launch launch =
+      WithWaylandDisplay(session_->ClientLaunch(), "wayland-0");
+  launch.environment.push_back("WAYLAND_DEBUG=1");
+  auto second = std::make_unique<SaverProcess>(
+      VORLANTIS_BINARY, std::vector<std::string>{"/s"}, launch);
+  EXPECT_TRUE(EndsWith(*second, 0));
+  EXPECT_EQ(second->ErrorOutput().find("create_surface"), std::string::npos)
+      << "the second start made a surface";
+  EXPECT_TRUE(first->Running()) << "a second start ended the first run";
   e2e::TapKey(display_, "a");
   EXPECT_TRUE(EndsWith(*first, 0));
 }

@@ -84,10 +84,10 @@ std::string Address(const char *kind, const std::string &display,
   return address.substr(0, MaxAddress);
 }
 
-std::vector<std::string> Addresses(const char *name) {
+std::vector<std::string> Addresses(const char *name, On on) {
   std::string wayland = Variable("WAYLAND_DISPLAY");
   const std::string x = Variable("DISPLAY");
-  if (wayland.empty() && x.empty()) {
+  if (wayland.empty() && on == On::Wayland) {
     wayland = "wayland-0";
   }
   std::vector<std::string> addresses;
@@ -130,9 +130,9 @@ int NewMarkerSocket() { return socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
 
 // Taken in one fixed order by every process, so two claims never each get
 // a part; a failed claim gives back what it took.
-bool Claim(const char *name) {
+bool Claim(const char *name, On on) {
   std::vector<HeldMarker> taken;
-  for (const std::string &address : Addresses(name)) {
+  for (const std::string &address : Addresses(name, on)) {
     const int fd = NewMarkerSocket();
     if (fd < 0) {
       continue;
@@ -155,8 +155,8 @@ bool Claim(const char *name) {
   return true;
 }
 
-bool Held(const char *name) {
-  for (const std::string &address : Addresses(name)) {
+bool Held(const char *name, On on) {
+  for (const std::string &address : Addresses(name, on)) {
     const int fd = NewMarkerSocket();
     if (fd < 0) {
       continue;

@@ -7,13 +7,17 @@
 
 namespace session_marker {
 
-// Takes the marker of this name for each display named in the environment
-// (WAYLAND_DISPLAY and DISPLAY; the Wayland default when neither is), all
-// or none; false when any of them is held already, as a second claim of
-// the same name is.
-bool Claim(const char *name);
+// The window system the caller runs on. A Wayland run's own display is
+// WAYLAND_DISPLAY's socket or, with it unset, libwayland's default.
+enum class On { X11, Wayland };
+
+// Takes the marker of this name for the caller's own display and for each
+// other display named in the environment (WAYLAND_DISPLAY and DISPLAY),
+// all or none; false when any of them is held already, as a second claim
+// of the same name is.
+bool Claim(const char *name, On on);
 // Whether any process, this one included, holds the marker of this name
-// for a display named in the environment.
-bool Held(const char *name);
+// for one of those displays.
+bool Held(const char *name, On on);
 
 } // namespace session_marker

@@ -163,16 +163,15 @@ long long MonotonicNs() {
 
 // The read is prepared before the poll, so no other reader can take the
 // events that woke it; whatever was already queued is dispatched first.
-void Wait(long long timeoutNs) {
-  wl_display *display = State.display;
+bool ReadEvents(wl_display *display, long long timeoutNs) {
   while (wl_display_prepare_read(display) != 0) {
     if (wl_display_dispatch_pending(display) < 0) {
-      Lost();
+      return false;
     }
   }
   if (wl_display_flush(display) < 0 && errno != EAGAIN) {
     wl_display_cancel_read(display);
-    Lost();
+    return false;
   }
   pollfd watch = {wl_display_get_fd(display), POLLIN, 0};
   timespec timeout = {static_cast<time_t>(timeoutNs / 1000000000LL),
@@ -181,12 +180,16 @@ void Wait(long long timeoutNs) {
       ppoll(&watch, 1, timeoutNs < 0 ? nullptr : &timeout, nullptr);
   if (ready > 0) {
     if (wl_display_read_events(display) < 0) {
-      Lost();
+      return false;
     }
   } else {
     wl_display_cancel_read(display);
   }
-  if (wl_display_dispatch_pending(display) < 0) {
+  return wl_display_dispatch_pending(display) >= 0;
+}
+
+void Wait(long long timeoutNs) {
+  if (!ReadEvents(State.display, timeoutNs)) {
     Lost();
   }
   CheckConnection();
@@ -206,18 +209,7 @@ bool Open() {
   // A write to a compositor that is gone must fail with EPIPE and so end
   // the run with its line, rather than kill the saver with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
-  State.display = wl_display_connect(nullptr);
-  if (State.display == nullptr) {
-    return false;
-  }
-  State.registry = wl_display_get_registry(State.display);
-  wl_registry_add_listener(State.registry, &RegistryListener, nullptr);
-  // The globals, then what the bound ones say of themselves: the outputs'
-  // modes and scales, the seat's devices.
-  if (wl_display_roundtrip(State.display) < 0 ||
-      wl_display_roundtrip(State.display) < 0) {
-    wl_display_disconnect(State.display);
-    State = WaylandState();
+  if (!Handshake(&RegistryListener)) {
     return false;
   }
   State.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);

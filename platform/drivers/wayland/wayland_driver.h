@@ -149,6 +149,10 @@ struct WaylandState {
   RunFocus focus; // the full-screen run's hold on the keyboard
 
   MessageBoxState *messageBox = nullptr; // while a message box is open
+
+  // The socket of a compositor that was there and did not answer in time,
+  // kept for the start's last word when X11 cannot take over; empty else.
+  std::string silentSocket;
 };
 
 extern WaylandState State;
@@ -169,6 +173,13 @@ long long PaceWait();
 // until something does) and dispatches it; never returns on a lost
 // connection.
 void Wait(long long timeoutNs);
+// Sends what is queued, reads what arrives within `timeoutNs` (negative:
+// until something does) and dispatches it; false on a failed connection.
+bool ReadEvents(wl_display *display, long long timeoutNs);
+// Connects, binds the globals the listener meets and hears what they say
+// of themselves, each answer within a second (handshake.cpp); false with
+// nothing held when the compositor is not there or does not answer.
+bool Handshake(const wl_registry_listener *listener);
 // A round trip; never returns on a lost connection.
 void Roundtrip();
 // The output that stands for the screen, or null without one.

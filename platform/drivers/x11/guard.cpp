@@ -38,7 +38,7 @@ bool ClaimGuard(const char *name) {
   if (display == nullptr) {
     return true;
   }
-  if (!session_marker::Claim(name)) {
+  if (!session_marker::Claim(name, session_marker::On::X11)) {
     return false;
   }
   const Atom selection = GuardSelection(name);
@@ -57,7 +57,7 @@ bool GuardHeld(const char *name) {
   Display *display = State.display;
   return display != nullptr &&
          (XGetSelectionOwner(display, GuardSelection(name)) != None ||
-          session_marker::Held(name));
+          session_marker::Held(name, session_marker::On::X11));
 }
 
 } // namespace x11

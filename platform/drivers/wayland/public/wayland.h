@@ -13,8 +13,13 @@ namespace wayland {
 const core::Driver &Driver();
 
 // Binds the core to this driver and connects to the compositor that
-// $WAYLAND_DISPLAY (or its default) names; false if no compositor answers.
+// $WAYLAND_DISPLAY (or its default) names; false if no compositor answers
+// within a second of each request.
 bool BindAndConnect();
+
+// After a failed BindAndConnect: the socket whose listener took no
+// connection or gave no answer in time, or null when nothing was there.
+const char *SilentSocket();
 
 // The driver's connection, or null before one was made.
 struct wl_display *Connection();
