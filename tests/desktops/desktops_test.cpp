@@ -350,6 +350,18 @@ TEST_F(KwinTest, SwayidleStartsTheSaverAndAKeyEndsIt) {
   EXPECT_TRUE(NothingReachedTheWitness());
 }
 
+// Global shortcuts of kwin's own, from kglobalshortcutsrc: the run holds
+// them, so that they act neither on the window beneath nor on the desktop.
+class KwinBindingTest : public KwinTest {
+protected:
+  KwinBindingTest() { options_.bindings = true; }
+};
+
+TEST_F(KwinBindingTest, NoneActsDuringARun) {
+  ASSERT_EQ(desktop_.compositor, Compositor::Kwin);
+  PressTheBindingsBeforeAndDuringARun();
+}
+
 class GnomeShellTest : public DesktopTest {
 protected:
   GnomeShellTest() : DesktopTest(Desktops[2]) {}

@@ -55,6 +55,39 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HarmlessInputTest,
                          ::testing::ValuesIn(support::HarmlessInputs()),
                          support::CaseName());
 
+SessionOptions WithBindings() {
+  SessionOptions options;
+  options.bindings = true;
+  return options;
+}
+
+// sway's own bindings, as a user's configuration has them, hold no sway
+// for the run: an Alt combination is a harmless key there too.
+class CompositorBindingTest : public WaylandTest {
+protected:
+  CompositorBindingTest() : WaylandTest(WithBindings()) {}
+};
+
+TEST_F(CompositorBindingTest, NoneActsDuringARun) {
+  PressTheBindingsBeforeAndDuringARun();
+}
+
+// A binding that lets the shortcuts go again (bound with --inhibited, so
+// that it acts over the run) ends the run, since they would act beneath it
+// from then on.
+TEST_F(CompositorBindingTest, ARunWhoseShortcutsAreLetGoEnds) {
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  e2e::PressKey(display_, "Alt_L");
+  e2e::PressKey(display_, "Shift_L");
+  TapKey(display_, "Escape");
+  e2e::ReleaseKey(display_, "Shift_L");
+  e2e::ReleaseKey(display_, "Alt_L");
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
 struct ScaleCase : support::NamedCase {
   int scale;
 };

@@ -303,6 +303,49 @@ bool RestingMotion(const std::vector<std::string> &lines, size_t mark,
   return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+void AltReturn(Display *display) { e2e::TapWithAlt(display, "Return"); }
+
+void AltShiftQ(Display *display) {
+  e2e::PressKey(display, "Alt_L");
+  e2e::PressKey(display, "Shift_L");
+  e2e::TapKey(display, "q");
+  e2e::ReleaseKey(display, "Shift_L");
+  e2e::ReleaseKey(display, "Alt_L");
+}
+
+} // namespace
+
+void WaylandTest::PressTheBindingsBeforeAndDuringARun() {
+  const std::string trace = session_->UserDir() + "/" + support::BindingTrace;
+  const auto traced = [&] { return std::filesystem::exists(trace); };
+  // Without a run the bindings are live, or the rest would prove nothing.
+  StartWitness();
+  AltReturn(display_);
+  ASSERT_TRUE(WaitUntil(traced, Patience))
+      << "Alt+Return never ran the compositor's command";
+  std::filesystem::remove(trace);
+  AltShiftQ(display_);
+  ASSERT_TRUE(witness_->WaitForExit(Patience).has_value())
+      << "Alt+Shift+Q never closed the focused window";
+
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  AltReturn(display_);
+  AltShiftQ(display_);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_FALSE(traced()) << "Alt+Return ran the compositor's command";
+  EXPECT_TRUE(witness_->Running()) << "Alt+Shift+Q closed the window beneath";
+  EXPECT_TRUE(run->Running()) << "a binding's keys ended the run";
+  EXPECT_TRUE(NothingReachedTheWitness());
+  Key("a");
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+  EXPECT_FALSE(traced()) << "Alt+Return ran the compositor's command";
+}
+
 std::string SaverCopyIn(const std::string &folder) {
   const std::filesystem::path copy = folder + "/vorlantis";
   std::filesystem::copy_file(VORLANTIS_BINARY, copy,

@@ -106,6 +106,11 @@ protected:
 
   void Key(const char *keysymName) { e2e::TapKey(display_, keysymName); }
 
+  // The session's bindings (SessionOptions::bindings) act on the desktop,
+  // and pressed during a full-screen run none of them does: the run goes
+  // on, the witness stays and hears nothing, and a plain key ends the run.
+  void PressTheBindingsBeforeAndDuringARun();
+
   Display *display_ = nullptr;
   SessionOptions options_;
   std::unique_ptr<WaylandSession> session_;

@@ -48,11 +48,34 @@ bool KeyboardNeverCame(const Window &window, long long now) {
   return focus.mapSeen && now >= focus.keyboardDeadline;
 }
 
+// A compositor that stops holding its shortcuts for the run does so at the
+// user's word (sway's `shortcuts_inhibitor deactivate`, bound to a key):
+// from then on they would act on the desktop beneath, so the run ends as at
+// any key.
+bool ShortcutsReleased() {
+  const RunFocus &focus = State.focus;
+  return focus.wasInhibiting && !focus.inhibiting;
+}
+
 bool KeyboardGone(const Window &window) {
   const RunFocus &focus = State.focus;
   return (focus.hadKeyboard && !KeyboardOnRun(window)) ||
-         (focus.wasActivated && !focus.activated);
+         (focus.wasActivated && !focus.activated) || ShortcutsReleased();
 }
+
+void ShortcutsHeld(void *, zwp_keyboard_shortcuts_inhibitor_v1 *) {
+  State.focus.inhibiting = true;
+  State.focus.wasInhibiting = true;
+}
+
+void ShortcutsLet(void *, zwp_keyboard_shortcuts_inhibitor_v1 *) {
+  State.focus.inhibiting = false;
+}
+
+const zwp_keyboard_shortcuts_inhibitor_v1_listener InhibitorListener = {
+    .active = ShortcutsHeld,
+    .inactive = ShortcutsLet,
+};
 
 } // namespace
 
@@ -81,6 +104,8 @@ void WatchFocus(const Window &window) {
     State.focus.inhibitor =
         zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(
             State.shortcutsInhibit, window.shown->role.surface, State.seat);
+    zwp_keyboard_shortcuts_inhibitor_v1_add_listener(
+        State.focus.inhibitor, &InhibitorListener, nullptr);
   }
 }
 
