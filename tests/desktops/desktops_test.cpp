@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -325,29 +324,7 @@ protected:
 // has been idle for the timeout, and a key ends the run.
 TEST_F(KwinTest, SwayidleStartsTheSaverAndAKeyEndsIt) {
   ASSERT_EQ(desktop_.compositor, Compositor::Kwin);
-  StartWitness();
-  const std::string statusFile = session_->UserDir() + "/saver-status";
-  const std::string command =
-      SaverCopyIn(session_->UserDir()) + " /s; echo $? >> " + statusFile;
-  before_ = std::make_unique<Picture>(display_);
-  auto idle = session_->Run("swayidle", {"-w", "timeout", "1", command});
-  ASSERT_TRUE(idle->Started());
-  ASSERT_TRUE(WaitForCover())
-      << "swayidle never started a covering run: " << idle->ErrorOutput();
-  Key("a");
-  std::string status;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        std::ifstream file(statusFile);
-        std::getline(file, status);
-        return !status.empty();
-      },
-      Patience))
-      << "the run did not end";
-  EXPECT_EQ(status, "0");
-  idle->Signal(SIGTERM);
-  idle->WaitForExit(Patience);
-  EXPECT_TRUE(NothingReachedTheWitness());
+  SwayidleStartsTheSaverAndAKeyEndsIt(1);
 }
 
 // Global shortcuts of kwin's own, from kglobalshortcutsrc: the run holds

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace wayland_e2e {
@@ -344,6 +345,39 @@ void WaylandTest::PressTheBindingsBeforeAndDuringARun() {
   EXPECT_TRUE(EndsWith(*run, 0));
   EXPECT_TRUE(NothingReachedTheWitness());
   EXPECT_FALSE(traced()) << "Alt+Return ran the compositor's command";
+}
+
+void WaylandTest::SwayidleStartsTheSaverAndAKeyEndsIt(
+    int timeout, const IdleLook &whileIdle) {
+  StartWitness();
+  const std::string statusFile = session_->UserDir() + "/saver-status";
+  const std::string command =
+      SaverCopyIn(session_->UserDir()) + " /s; echo $? >> " + statusFile;
+  before_ = std::make_unique<Picture>(display_);
+  const auto started = std::chrono::steady_clock::now();
+  auto idle = session_->Run(
+      "swayidle", {"-w", "timeout", std::to_string(timeout), command});
+  ASSERT_TRUE(idle->Started());
+  if (whileIdle) {
+    whileIdle(started);
+  }
+  ASSERT_TRUE(WaitForCover())
+      << "swayidle never started a covering run: " << idle->ErrorOutput();
+  std::this_thread::sleep_for(Settle);
+  Key("a");
+  std::string status;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::ifstream file(statusFile);
+        std::getline(file, status);
+        return !status.empty();
+      },
+      Patience))
+      << "the run did not end";
+  EXPECT_EQ(status, "0");
+  idle->Signal(SIGTERM);
+  idle->WaitForExit(Patience);
+  EXPECT_TRUE(NothingReachedTheWitness());
 }
 
 std::string SaverCopyIn(const std::string &folder) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -110,6 +111,14 @@ protected:
   // and pressed during a full-screen run none of them does: the run goes
   // on, the witness stays and hears nothing, and a plain key ends the run.
   void PressTheBindingsBeforeAndDuringARun();
+
+  // swayidle, started with that timeout in seconds, runs the saver, which
+  // covers the output; a key then ends the run with status 0 and the
+  // witness heard nothing. `whileIdle` looks at the session between
+  // swayidle's start (which it is given) and the cover.
+  using IdleLook = std::function<void(std::chrono::steady_clock::time_point)>;
+  void SwayidleStartsTheSaverAndAKeyEndsIt(int timeout,
+                                           const IdleLook &whileIdle = {});
 
   Display *display_ = nullptr;
   SessionOptions options_;
