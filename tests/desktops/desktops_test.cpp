@@ -327,17 +327,28 @@ TEST_F(KwinTest, SwayidleStartsTheSaverAndAKeyEndsIt) {
   SwayidleStartsTheSaverAndAKeyEndsIt(1);
 }
 
-// Global shortcuts of kwin's own, from kglobalshortcutsrc: the run holds
+// Global shortcuts of kwin's own, from kglobalshortcutsrc: a run holds
 // them, so that they act neither on the window beneath nor on the desktop.
-class KwinBindingTest : public KwinTest {
+// kwin holds them for an X11 run's keyboard grab on its XWayland too.
+class KwinBindingTest : public DesktopTest,
+                        public ::testing::WithParamInterface<bool> {
 protected:
-  KwinBindingTest() { options_.bindings = true; }
+  KwinBindingTest() : DesktopTest(Desktops[0], GetParam()) {
+    options_.bindings = true;
+  }
 };
 
-TEST_F(KwinBindingTest, NoneActsDuringARun) {
+TEST_P(KwinBindingTest, NoneActsDuringARun) {
   ASSERT_EQ(desktop_.compositor, Compositor::Kwin);
-  PressTheBindingsBeforeAndDuringARun();
+  PressTheBindingsBeforeAndDuringARun(GetParam());
 }
+
+std::string RunName(const ::testing::TestParamInfo<bool> &run) {
+  return run.param ? "X11OnXWayland" : "Wayland";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KwinBindingTest, ::testing::Values(false, true),
+                         RunName);
 
 class GnomeShellTest : public DesktopTest {
 protected:

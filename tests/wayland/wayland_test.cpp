@@ -318,7 +318,7 @@ void AltShiftQ(Display *display) {
 
 } // namespace
 
-void WaylandTest::PressTheBindingsBeforeAndDuringARun() {
+void WaylandTest::PressTheBindingsBeforeAndDuringARun(bool onXWayland) {
   const std::string trace = session_->UserDir() + "/" + support::BindingTrace;
   const auto traced = [&] { return std::filesystem::exists(trace); };
   // Without a run the bindings are live, or the rest would prove nothing.
@@ -332,7 +332,7 @@ void WaylandTest::PressTheBindingsBeforeAndDuringARun() {
       << "Alt+Shift+Q never closed the focused window";
 
   StartWitness();
-  auto run = Start({"/s"});
+  auto run = onXWayland ? StartOnXWayland({"/s"}) : Start({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run));
   AltReturn(display_);
   AltShiftQ(display_);

@@ -108,9 +108,10 @@ protected:
   void Key(const char *keysymName) { e2e::TapKey(display_, keysymName); }
 
   // The session's bindings (SessionOptions::bindings) act on the desktop,
-  // and pressed during a full-screen run none of them does: the run goes
-  // on, the witness stays and hears nothing, and a plain key ends the run.
-  void PressTheBindingsBeforeAndDuringARun();
+  // and pressed during a full-screen run (an X11 one on the session's
+  // XWayland, if so asked) none of them does: the run goes on, the witness
+  // stays and hears nothing, and a plain key ends the run.
+  void PressTheBindingsBeforeAndDuringARun(bool onXWayland = false);
 
   // swayidle, started with that timeout in seconds, runs the saver, which
   // covers the output; a key then ends the run with status 0 and the
