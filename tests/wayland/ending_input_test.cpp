@@ -61,8 +61,9 @@ SessionOptions WithBindings() {
   return options;
 }
 
-// sway's own bindings, as a user's configuration has them, hold no sway
-// for the run: an Alt combination is a harmless key there too.
+// sway's own bindings, as a user's configuration has them, do nothing
+// during a run, which asks sway to hold them; being Alt combinations, they
+// do not end it either.
 class CompositorBindingTest : public WaylandTest {
 protected:
   CompositorBindingTest() : WaylandTest(WithBindings()) {}
@@ -79,11 +80,7 @@ TEST_F(CompositorBindingTest, ARunWhoseShortcutsAreLetGoEnds) {
   StartWitness();
   auto run = Start({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run));
-  e2e::PressKey(display_, "Alt_L");
-  e2e::PressKey(display_, "Shift_L");
-  TapKey(display_, "Escape");
-  e2e::ReleaseKey(display_, "Shift_L");
-  e2e::ReleaseKey(display_, "Alt_L");
+  e2e::TapWithAltAndShift(display_, "Escape");
   EXPECT_TRUE(EndsWith(*run, 0));
   EXPECT_TRUE(NothingReachedTheWitness());
 }

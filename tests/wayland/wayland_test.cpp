@@ -308,13 +308,7 @@ namespace {
 
 void AltReturn(Display *display) { e2e::TapWithAlt(display, "Return"); }
 
-void AltShiftQ(Display *display) {
-  e2e::PressKey(display, "Alt_L");
-  e2e::PressKey(display, "Shift_L");
-  e2e::TapKey(display, "q");
-  e2e::ReleaseKey(display, "Shift_L");
-  e2e::ReleaseKey(display, "Alt_L");
-}
+void AltShiftQ(Display *display) { e2e::TapWithAltAndShift(display, "q"); }
 
 } // namespace
 

@@ -2,8 +2,9 @@
 // offers it, the run asks that its shortcuts (Alt+Tab, Super) come to us as
 // ordinary keys. Whatever the compositor does anyway, the core hears when
 // the run's surfaces lose the keyboard they had, when its toplevel stops
-// being the activated one, or when the keyboard never comes: a run must not
-// cover a window that gets what the user types.
+// being the activated one, when the keyboard never comes, or when the
+// compositor stops holding its shortcuts: a run must not cover a window or
+// a desktop that gets what the user types.
 #include <cstring>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
