@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -325,30 +324,31 @@ protected:
 // has been idle for the timeout, and a key ends the run.
 TEST_F(KwinTest, SwayidleStartsTheSaverAndAKeyEndsIt) {
   ASSERT_EQ(desktop_.compositor, Compositor::Kwin);
-  StartWitness();
-  const std::string statusFile = session_->UserDir() + "/saver-status";
-  const std::string command =
-      SaverCopyIn(session_->UserDir()) + " /s; echo $? >> " + statusFile;
-  before_ = std::make_unique<Picture>(display_);
-  auto idle = session_->Run("swayidle", {"-w", "timeout", "1", command});
-  ASSERT_TRUE(idle->Started());
-  ASSERT_TRUE(WaitForCover())
-      << "swayidle never started a covering run: " << idle->ErrorOutput();
-  Key("a");
-  std::string status;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        std::ifstream file(statusFile);
-        std::getline(file, status);
-        return !status.empty();
-      },
-      Patience))
-      << "the run did not end";
-  EXPECT_EQ(status, "0");
-  idle->Signal(SIGTERM);
-  idle->WaitForExit(Patience);
-  EXPECT_TRUE(NothingReachedTheWitness());
+  SwayidleStartsTheSaverAndAKeyEndsIt(1);
 }
+
+// Global shortcuts of kwin's own, from kglobalshortcutsrc: a run holds
+// them, so that they act neither on the window beneath nor on the desktop.
+// kwin holds them for an X11 run's keyboard grab on its XWayland too.
+class KwinBindingTest : public DesktopTest,
+                        public ::testing::WithParamInterface<bool> {
+protected:
+  KwinBindingTest() : DesktopTest(Desktops[0], GetParam()) {
+    options_.bindings = true;
+  }
+};
+
+TEST_P(KwinBindingTest, NoneActsDuringARun) {
+  ASSERT_EQ(desktop_.compositor, Compositor::Kwin);
+  PressTheBindingsBeforeAndDuringARun(GetParam());
+}
+
+std::string RunName(const ::testing::TestParamInfo<bool> &run) {
+  return run.param ? "X11OnXWayland" : "Wayland";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KwinBindingTest, ::testing::Values(false, true),
+                         RunName);
 
 class GnomeShellTest : public DesktopTest {
 protected:

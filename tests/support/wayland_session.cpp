@@ -212,6 +212,9 @@ bool WaylandSession::StartCompositor() {
     return false;
   }
   WriteConfig();
+  if (options_.bindings && options_.compositor == Compositor::Kwin) {
+    WriteKwinBindings();
+  }
 
   // mutter, gnome-shell and cage take the X display :0 when it is free, and
   // kwin the first free one: in mount and network namespaces of their own,
@@ -412,6 +415,13 @@ void WaylandSession::WriteConfig() {
   config << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n"
          << "default_border none\n"
          << "focus_follows_mouse no\n";
+  if (options_.bindings) {
+    config << "bindsym Mod1+Return exec touch " << userDir_ << "/"
+           << BindingTrace << "\n"
+           << "bindsym Mod1+Shift+q kill\n"
+           << "bindsym --inhibited Mod1+Shift+Escape seat - "
+              "shortcuts_inhibitor deactivate\n";
+  }
   if (options_.floating) {
     config << "for_window [app_id=\".*\"] floating enable\n";
   }
@@ -425,6 +435,28 @@ void WaylandSession::WriteConfig() {
     config << "exec sh -c 'printf %s \"$DISPLAY\" > " << userDir_
            << "/xwayland-display'\n";
   }
+}
+
+// kwin's global shortcuts: a service whose desktop file names its default
+// key, as an application's "launch" shortcut is, and a second key for
+// kwin's own Close Window beside Alt+F4.
+void WaylandSession::WriteKwinBindings() {
+  const std::string home = CompositorHome();
+  const std::string services = home + "/.local/share/kglobalaccel";
+  const std::string config = home + "/.config";
+  const std::string command = "mkdir -p '" + services + "' '" + config +
+                              "' && chown -R " + std::to_string(uid_) + ":" +
+                              std::to_string(gid_) + " '" + home + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "wayland session: cannot prepare %s\n", home.c_str());
+  }
+  std::ofstream(services + "/vorlantis-trace.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Trace\n"
+      << "Exec=touch " << userDir_ << "/" << BindingTrace << "\n"
+      << "X-KDE-Shortcuts=Alt+Return\n";
+  std::ofstream(config + "/kglobalshortcutsrc")
+      << "[services][vorlantis-trace.desktop]\n_launch=Alt+Return\n\n"
+      << "[kwin]\nWindow Close=Alt+F4\tAlt+Shift+Q,Alt+F4,Close Window\n";
 }
 
 bool WaylandSession::WaitForCompositor() {

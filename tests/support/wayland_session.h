@@ -44,7 +44,16 @@ struct SessionOptions {
   // sway's outputs, each width x height, side by side from the left on an
   // outer Xvfb wide enough for all.
   int outputs = 1;
+  // Key bindings of the compositor's own, as a user's configuration has
+  // them (sway and kwin): Alt+Return runs a command that leaves the file
+  // BindingTrace in the user's folder, Alt+Shift+Q closes the focused
+  // window; on sway, Alt+Shift+Escape stops holding the shortcuts for the
+  // focused surface, which asked for that (the one binding that acts then).
+  bool bindings = false;
 };
+
+// The file Alt+Return makes in the session's user folder, with bindings.
+constexpr const char *BindingTrace = "binding-fired";
 
 // What sway's tree says of one window.
 struct SwayWindow {
@@ -125,6 +134,7 @@ private:
   std::vector<std::string> JoinPrefix() const;
   std::string CompositorHome() const;
   void WriteConfig();
+  void WriteKwinBindings();
   void Stop();
   void RemoveWork();
 

@@ -151,6 +151,14 @@ void TapWithAlt(Display *display, const char *keysymName) {
   ReleaseKey(display, "Alt_L");
 }
 
+void TapWithAltAndShift(Display *display, const char *keysymName) {
+  PressKey(display, "Alt_L");
+  PressKey(display, "Shift_L");
+  TapKey(display, keysymName);
+  ReleaseKey(display, "Shift_L");
+  ReleaseKey(display, "Alt_L");
+}
+
 void ClickButton(Display *display, unsigned button) {
   XTestFakeButtonEvent(display, button, True, 0);
   Sync(display);

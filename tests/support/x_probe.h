@@ -43,6 +43,8 @@ void ReleaseKey(Display *display, const char *keysymName);
 void TapKey(Display *display, const char *keysymName);
 // The key pressed and released while the left Alt is held.
 void TapWithAlt(Display *display, const char *keysymName);
+// The same with the left Shift held too.
+void TapWithAltAndShift(Display *display, const char *keysymName);
 void ClickButton(Display *display, unsigned button);
 void MovePointer(Display *display, int x, int y);
 void SendCloseRequest(Display *display, Window window);

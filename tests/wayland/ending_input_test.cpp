@@ -55,6 +55,36 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HarmlessInputTest,
                          ::testing::ValuesIn(support::HarmlessInputs()),
                          support::CaseName());
 
+SessionOptions WithBindings() {
+  SessionOptions options;
+  options.bindings = true;
+  return options;
+}
+
+// sway's own bindings, as a user's configuration has them, do nothing
+// during a run, which asks sway to hold them; being Alt combinations, they
+// do not end it either.
+class CompositorBindingTest : public WaylandTest {
+protected:
+  CompositorBindingTest() : WaylandTest(WithBindings()) {}
+};
+
+TEST_F(CompositorBindingTest, NoneActsDuringARun) {
+  PressTheBindingsBeforeAndDuringARun();
+}
+
+// A binding that lets the shortcuts go again (bound with --inhibited, so
+// that it acts over the run) ends the run, since they would act beneath it
+// from then on.
+TEST_F(CompositorBindingTest, ARunWhoseShortcutsAreLetGoEnds) {
+  StartWitness();
+  auto run = Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  e2e::TapWithAltAndShift(display_, "Escape");
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+}
+
 struct ScaleCase : support::NamedCase {
   int scale;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace wayland_e2e {
@@ -301,6 +302,76 @@ bool RestingMotion(const std::vector<std::string> &lines, size_t mark,
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+void AltReturn(Display *display) { e2e::TapWithAlt(display, "Return"); }
+
+void AltShiftQ(Display *display) { e2e::TapWithAltAndShift(display, "q"); }
+
+} // namespace
+
+void WaylandTest::PressTheBindingsBeforeAndDuringARun(bool onXWayland) {
+  const std::string trace = session_->UserDir() + "/" + support::BindingTrace;
+  const auto traced = [&] { return std::filesystem::exists(trace); };
+  // Without a run the bindings are live, or the rest would prove nothing.
+  StartWitness();
+  AltReturn(display_);
+  ASSERT_TRUE(WaitUntil(traced, Patience))
+      << "Alt+Return never ran the compositor's command";
+  std::filesystem::remove(trace);
+  AltShiftQ(display_);
+  ASSERT_TRUE(witness_->WaitForExit(Patience).has_value())
+      << "Alt+Shift+Q never closed the focused window";
+
+  StartWitness();
+  auto run = onXWayland ? StartOnXWayland({"/s"}) : Start({"/s"});
+  ASSERT_TRUE(WaitForFullScreenRun(*run));
+  AltReturn(display_);
+  AltShiftQ(display_);
+  std::this_thread::sleep_for(Settle);
+  EXPECT_FALSE(traced()) << "Alt+Return ran the compositor's command";
+  EXPECT_TRUE(witness_->Running()) << "Alt+Shift+Q closed the window beneath";
+  EXPECT_TRUE(run->Running()) << "a binding's keys ended the run";
+  EXPECT_TRUE(NothingReachedTheWitness());
+  Key("a");
+  EXPECT_TRUE(EndsWith(*run, 0));
+  EXPECT_TRUE(NothingReachedTheWitness());
+  EXPECT_FALSE(traced()) << "Alt+Return ran the compositor's command";
+}
+
+void WaylandTest::SwayidleStartsTheSaverAndAKeyEndsIt(
+    int timeout, const IdleLook &whileIdle) {
+  StartWitness();
+  const std::string statusFile = session_->UserDir() + "/saver-status";
+  const std::string command =
+      SaverCopyIn(session_->UserDir()) + " /s; echo $? >> " + statusFile;
+  before_ = std::make_unique<Picture>(display_);
+  const auto started = std::chrono::steady_clock::now();
+  auto idle = session_->Run(
+      "swayidle", {"-w", "timeout", std::to_string(timeout), command});
+  ASSERT_TRUE(idle->Started());
+  if (whileIdle) {
+    whileIdle(started);
+  }
+  ASSERT_TRUE(WaitForCover())
+      << "swayidle never started a covering run: " << idle->ErrorOutput();
+  std::this_thread::sleep_for(Settle);
+  Key("a");
+  std::string status;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::ifstream file(statusFile);
+        std::getline(file, status);
+        return !status.empty();
+      },
+      Patience))
+      << "the run did not end";
+  EXPECT_EQ(status, "0");
+  idle->Signal(SIGTERM);
+  idle->WaitForExit(Patience);
+  EXPECT_TRUE(NothingReachedTheWitness());
 }
 
 std::string SaverCopyIn(const std::string &folder) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -105,6 +106,20 @@ protected:
   ::testing::AssertionResult NothingReachedTheWitness() const;
 
   void Key(const char *keysymName) { e2e::TapKey(display_, keysymName); }
+
+  // The session's bindings (SessionOptions::bindings) act on the desktop,
+  // and pressed during a full-screen run (an X11 one on the session's
+  // XWayland, if so asked) none of them does: the run goes on, the witness
+  // stays and hears nothing, and a plain key ends the run.
+  void PressTheBindingsBeforeAndDuringARun(bool onXWayland = false);
+
+  // swayidle, started with that timeout in seconds, runs the saver, which
+  // covers the output; a key then ends the run with status 0 and the
+  // witness heard nothing. `whileIdle` looks at the session between
+  // swayidle's start (which it is given) and the cover.
+  using IdleLook = std::function<void(std::chrono::steady_clock::time_point)>;
+  void SwayidleStartsTheSaverAndAKeyEndsIt(int timeout,
+                                           const IdleLook &whileIdle = {});
 
   Display *display_ = nullptr;
   SessionOptions options_;

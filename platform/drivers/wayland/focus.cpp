@@ -2,8 +2,9 @@
 // offers it, the run asks that its shortcuts (Alt+Tab, Super) come to us as
 // ordinary keys. Whatever the compositor does anyway, the core hears when
 // the run's surfaces lose the keyboard they had, when its toplevel stops
-// being the activated one, or when the keyboard never comes: a run must not
-// cover a window that gets what the user types.
+// being the activated one, when the keyboard never comes, or when the
+// compositor stops holding its shortcuts: a run must not cover a window or
+// a desktop that gets what the user types.
 #include <cstring>
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
@@ -48,11 +49,34 @@ bool KeyboardNeverCame(const Window &window, long long now) {
   return focus.mapSeen && now >= focus.keyboardDeadline;
 }
 
+// A compositor that stops holding its shortcuts for the run does so at the
+// user's word (sway's `shortcuts_inhibitor deactivate`, bound to a key):
+// from then on they would act on the desktop beneath, so the run ends as at
+// any key.
+bool ShortcutsReleased() {
+  const RunFocus &focus = State.focus;
+  return focus.wasInhibiting && !focus.inhibiting;
+}
+
 bool KeyboardGone(const Window &window) {
   const RunFocus &focus = State.focus;
   return (focus.hadKeyboard && !KeyboardOnRun(window)) ||
-         (focus.wasActivated && !focus.activated);
+         (focus.wasActivated && !focus.activated) || ShortcutsReleased();
 }
+
+void ShortcutsHeld(void *, zwp_keyboard_shortcuts_inhibitor_v1 *) {
+  State.focus.inhibiting = true;
+  State.focus.wasInhibiting = true;
+}
+
+void ShortcutsLet(void *, zwp_keyboard_shortcuts_inhibitor_v1 *) {
+  State.focus.inhibiting = false;
+}
+
+const zwp_keyboard_shortcuts_inhibitor_v1_listener InhibitorListener = {
+    .active = ShortcutsHeld,
+    .inactive = ShortcutsLet,
+};
 
 } // namespace
 
@@ -81,6 +105,8 @@ void WatchFocus(const Window &window) {
     State.focus.inhibitor =
         zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(
             State.shortcutsInhibit, window.shown->role.surface, State.seat);
+    zwp_keyboard_shortcuts_inhibitor_v1_add_listener(
+        State.focus.inhibitor, &InhibitorListener, nullptr);
   }
 }
 

@@ -95,6 +95,8 @@ struct RunFocus {
   core::NativeWindow window = 0; // the full-screen window; 0: none shown
   // Its shortcuts held for it, where the compositor offers that.
   zwp_keyboard_shortcuts_inhibitor_v1 *inhibitor = nullptr;
+  bool inhibiting = false;        // the compositor said it holds them now
+  bool wasInhibiting = false;     // it ever did
   bool hadKeyboard = false;       // the keyboard entered one of its surfaces
   bool activated = false;         // its toplevel's last configure said so
   bool wasActivated = false;      // some configure ever did
