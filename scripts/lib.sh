@@ -109,8 +109,12 @@ build_debian_package() {
   rm -f "$out/source.sum"
   find "$out" -maxdepth 1 -type f -name 'vorlantis[_-]*' -delete
   find "$out" -maxdepth 1 -type d -name 'vorlantis-*' ! -name "vorlantis-$version" -exec rm -rf {} +
-  say "building the Debian packages with dpkg-buildpackage (tests included)"
-  if ! (cd "$tree" && dpkg-buildpackage -us -uc -j"$(nproc)") >"$out/dpkg-buildpackage.log" 2>&1; then
+  # The package build's own tests are the unit and X11 stages' tests; the
+  # bare chroot of stage 65 runs them inside a package build, with only the
+  # Build-Depends. Here they would only run a third time.
+  say "building the Debian packages with dpkg-buildpackage (nocheck)"
+  if ! (cd "$tree" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -Pnocheck -j"$(nproc)") \
+    >"$out/dpkg-buildpackage.log" 2>&1; then
     tail -n 60 "$out/dpkg-buildpackage.log"
     return 1
   fi
