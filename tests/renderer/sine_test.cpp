@@ -77,7 +77,8 @@ TEST(Sine, CorrectlyRoundedAtLeastAsOftenAsTheLibrary) {
 }
 
 // The kick's arguments stay below this: vorlantis-kick-range finds none
-// beyond 15300 over thousands of patterns on screens of every size.
+// beyond 15300 over thousands of patterns on screens from 640x480 to
+// 7680x4320, a quarter of it.
 constexpr long KickReach = 1L << 16;
 
 // The three arguments nearest each multiple of pi/2 up to `reach`, both
@@ -97,9 +98,7 @@ std::vector<Real> NextToQuarterTurns(long reach, long stride) {
   return arguments;
 }
 
-// Over the kick's range the sine is within a unit, and within 71 next to
-// multiples of pi, where the result is tiny: every multiple is tried, and
-// a million arguments across the range besides.
+// The most units off over `arguments`, and where.
 double WorstUnitsOff(const std::vector<Real> &arguments, Real &worstAt) {
   double worst = 0;
   for (const Real x : arguments) {
@@ -112,6 +111,9 @@ double WorstUnitsOff(const std::vector<Real> &arguments, Real &worstAt) {
   return worst;
 }
 
+// Over the kick's range the sine is within a unit, and within 71 next to
+// multiples of pi, where the result is tiny: every multiple is tried, and
+// a million arguments across the range besides.
 TEST(Sine, WithinItsBoundOverTheKicksRange) {
   Real at = 0;
   const double across =
