@@ -540,6 +540,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "--png: cannot write missing/a.png: cannot create "
                          "a file in FOLDER/missing/: No such file or "
                          "directory"},
+        WriteFailureCase{{"PngNamedAsAFolder"},
+                         "TRACE --quiet --points 10 --png new/ >/dev/null",
+                         "--png: cannot write new/: Is a directory"},
         // The file is there, but nothing can be made beside it.
         WriteFailureCase{{"PngOverAFileOfTheKernel"},
                          "TRACE --quiet --points 10 --png /proc/version "

@@ -36,15 +36,19 @@ void PushComponents(std::vector<std::string> &pending,
 // so that two names of one file compare equal whether the file exists yet
 // or not. Past the first missing folder the rest is taken as written, as
 // nothing can be created there anyway. False, with errno set, for a chain
-// of links the kernel would refuse too.
+// of links the kernel would refuse too, or a folder's name.
 bool Resolve(const std::string &name, std::string &resolved) {
+  // A name ending in a slash is a folder's, which no file can take.
+  if (!name.empty() && name.back() == '/') {
+    errno = EISDIR;
+    return false;
+  }
   std::string done;
   if (name.empty() || name[0] != '/') {
+    // A folder that is gone still takes names relative to itself.
     char folder[PATH_MAX];
-    if (getcwd(folder, sizeof folder) == nullptr) {
-      return false;
-    }
-    done = folder[1] == '\0' ? "" : folder;
+    const bool known = getcwd(folder, sizeof folder) != nullptr;
+    done = !known ? "." : folder[1] == '\0' ? "" : folder;
   }
   std::vector<std::string> pending;
   PushComponents(pending, name);
