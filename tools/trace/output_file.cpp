@@ -31,6 +31,18 @@ void PushComponents(std::vector<std::string> &pending,
   pending.insert(pending.end(), components.rbegin(), components.rend());
 }
 
+// From a resolved folder to the one above it. The root is its own parent;
+// where the working folder is gone, names stay relative to it.
+void GoUp(std::string &done) {
+  const std::size_t slash = done.rfind('/');
+  if (done == "." || (slash != std::string::npos &&
+                      done.compare(slash + 1, std::string::npos, "..") == 0)) {
+    done += "/..";
+  } else {
+    done.erase(std::min(slash, done.size()));
+  }
+}
+
 // The absolute name of the file `name` stands for, every link on the way
 // followed, a dangling one too: its text is read against its own folder,
 // so that two names of one file compare equal whether the file exists yet
@@ -45,7 +57,6 @@ bool Resolve(const std::string &name, std::string &resolved) {
   }
   std::string done;
   if (name.empty() || name[0] != '/') {
-    // A folder that is gone still takes names relative to itself.
     char folder[PATH_MAX];
     const bool known = getcwd(folder, sizeof folder) != nullptr;
     done = !known ? "." : folder[1] == '\0' ? "" : folder;
@@ -60,7 +71,7 @@ bool Resolve(const std::string &name, std::string &resolved) {
       continue;
     }
     if (component == "..") {
-      done.erase(std::min(done.rfind('/'), done.size()));
+      GoUp(done);
       continue;
     }
     const std::string next = done + "/" + component;
