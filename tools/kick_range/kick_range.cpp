@@ -90,20 +90,26 @@ void Note(Reach &reach, std::uint32_t seed, std::uint32_t pattern) {
   ++reach.steps;
 }
 
-// One seed's first patterns, as a run started at that time of day draws
-// them.
-void RunSeed(const Settings &settings, std::uint32_t seed, Reach &reach) {
+// The window every run draws into: one for all seeds, as a framebuffer the
+// size of a large screen takes longer to make than a pattern to draw.
+HWND MakeWindow(const Settings &settings) {
   recording::Reset();
   recording::SetDrawing(false);
   recording::SetLogging(false);
-  recording::SetTimeOfDay(seed);
   recording::SetScreenSize(settings.width, settings.height);
-  const bool preview = settings.previewWidth > 0;
-  const HWND window =
-      preview ? recording::AddForeignWindow(settings.previewWidth,
-                                            settings.previewHeight)
-              : recording::AddForeignWindow(settings.width, settings.height);
-  Renderer.SaverMode = preview ? "P" : "S";
+  if (settings.previewWidth > 0) {
+    return recording::AddForeignWindow(settings.previewWidth,
+                                       settings.previewHeight);
+  }
+  return recording::AddForeignWindow(settings.width, settings.height);
+}
+
+// One seed's first patterns, as a run started at that time of day draws
+// them.
+void RunSeed(const Settings &settings, HWND window, std::uint32_t seed,
+             Reach &reach) {
+  recording::SetTimeOfDay(seed);
+  Renderer.SaverMode = settings.previewWidth > 0 ? "P" : "S";
   StartSaver(window, settings.width, settings.height);
   for (std::uint32_t pattern = 0; pattern < settings.patterns; ++pattern) {
     do {
@@ -122,9 +128,10 @@ void RunSeed(const Settings &settings, std::uint32_t seed, Reach &reach) {
 int main(int argc, char **argv) {
   const Settings settings = ReadSettings(argc, argv);
   Reach reach;
+  const HWND window = MakeWindow(settings);
   const std::uint32_t stride = 86400000 / settings.seeds;
   for (std::uint32_t index = 0; index < settings.seeds; ++index) {
-    RunSeed(settings, index * stride, reach);
+    RunSeed(settings, window, index * stride, reach);
   }
   std::printf("%" PRIu64 " patterns, %" PRIu64
               " steps; largest |argument| %.6Lg (seed %" PRIu32
