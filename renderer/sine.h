@@ -119,7 +119,7 @@ Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
 // 2^-97 |x|, nothing beside the unit of an ordinary result but many units
 // of the tiny one next to a multiple of pi.
 // The kick's arguments stay below 15300 (vorlantis-kick-range, over
-// thousands of patterns on screens from 640x480 to 7680x4320). There, and
+// thousands of patterns on screens from 640x480 to 16383x16383). There, and
 // to 2^16, the sine is within a unit in the last place, except next to a
 // multiple of pi, where it is within 71 units (at 3383.5), still under
 // 2^-81 absolutely. Up to 2^30 it is within a unit and 2^-97 |x|.

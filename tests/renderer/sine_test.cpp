@@ -78,7 +78,7 @@ TEST(Sine, CorrectlyRoundedAtLeastAsOftenAsTheLibrary) {
 
 // The kick's arguments stay below this: vorlantis-kick-range finds none
 // beyond 15300 over thousands of patterns on screens from 640x480 to
-// 7680x4320, a quarter of it.
+// 16383x16383, a quarter of it.
 constexpr long KickReach = 1L << 16;
 
 // The three arguments nearest each multiple of pi/2 up to `reach`, both
