@@ -111,10 +111,18 @@ Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
 
 } // namespace sine
 
-// Sine of any argument an orbit produces, correctly rounded more often than
-// the library's and never a unit in the last place off. The library's exact
-// reduction costs four times the sine itself, and the kick needs one per
-// point, so the reduction here is done for the arguments an orbit makes.
+// Sine of any argument an orbit produces, correctly rounded at least as
+// often as the library's. The library's exact reduction costs four times the
+// sine itself, and the kick needs one per point, so the reduction here is done
+// for the arguments an orbit makes: its quarter turn in three parts, and
+// the rounding of the last part's multiple, leave an error of up to
+// 2^-97 |x|, nothing beside the unit of an ordinary result but many units
+// of the tiny one next to a multiple of pi.
+// The kick's arguments stay below 15300 (vorlantis-kick-range, over
+// thousands of patterns on screens from 640x480 to 16383x16383). There, and
+// to 2^16, the sine is within a unit in the last place, except next to a
+// multiple of pi, where it is within 71 units (at 3383.5), still under
+// 2^-81 absolutely. Up to 2^30 it is within a unit and 2^-97 |x|.
 // No orbit reaches 2^30: the step's linear part has determinant one and
 // every power of it stretches by less than 1.001, so a point grows by about
 // one amplitude (under 4.3) a step at most, to under 10^6 in a pattern's

@@ -1,6 +1,7 @@
 // The kick's sine against a quad-precision reference rounded to a Real:
-// correctly rounded at least as often as the library's sine, and never
-// further off than it.
+// correctly rounded at least as often as the library's sine, never further
+// off than it on arguments drawn at random, and within the bounds its
+// comment states over the kick's range and beyond.
 #include <gtest/gtest.h>
 
 #include <quadmath.h>
@@ -75,27 +76,66 @@ TEST(Sine, CorrectlyRoundedAtLeastAsOftenAsTheLibrary) {
   }
 }
 
-// Next to a multiple of pi/2 the reduced argument is tiny or close to a
-// quarter turn, and the low part of the reduction decides the last bits.
-TEST(Sine, WithinAUnitNextToEveryQuarterTurnMultiple) {
+// The kick's arguments stay below this: vorlantis-kick-range finds none
+// beyond 15300 over thousands of patterns on screens from 640x480 to
+// 16383x16383, a quarter of it.
+constexpr long KickReach = 1L << 16;
+
+// The three arguments nearest each multiple of pi/2 up to `reach`, both
+// signs: there the reduced argument is tiniest, and the reduction's own
+// error weighs most. `stride` takes every so many multiples only.
+std::vector<Real> NextToQuarterTurns(long reach, long stride) {
   std::vector<Real> arguments;
   const __float128 quarter = acosq(0);
-  for (long turns = 1; turns < 1L << 22; turns = turns * 3 + 1) {
-    const Real nearest = Real(static_cast<long double>(turns * quarter));
-    Real x = nearest;
-    for (int step = 0; step < 8; ++step) {
-      arguments.push_back(x);
-      arguments.push_back(-x);
-      x = Real(std::nextafter(Extended(x), Extended(2 * nearest)));
-    }
-    for (const Real offset : {Real(1e-9L), Real(1e-3L), Real(0.78L)}) {
-      arguments.push_back(nearest + offset);
-      arguments.push_back(nearest - offset);
+  for (long turns = 1; turns * quarter < reach; turns += stride) {
+    const long double nearest = static_cast<long double>(turns * quarter);
+    for (const long double x : {std::nextafter(nearest, 0.0L), nearest,
+                                std::nextafter(nearest, 2 * nearest)}) {
+      arguments.push_back(Real(x));
+      arguments.push_back(Real(-x));
     }
   }
+  return arguments;
+}
+
+// The most units off over `arguments`, and where.
+double WorstUnitsOff(const std::vector<Real> &arguments, Real &worstAt) {
+  double worst = 0;
   for (const Real x : arguments) {
+    const double units = UnitsOff(Sine(x), sinq(Quad(x)));
+    if (units > worst) {
+      worst = units;
+      worstAt = x;
+    }
+  }
+  return worst;
+}
+
+// Over the kick's range the sine is within a unit, and within 71 next to
+// multiples of pi, where the result is tiny: every multiple is tried, and
+// a million arguments across the range besides.
+TEST(Sine, WithinItsBoundOverTheKicksRange) {
+  Real at = 0;
+  const double across =
+      WorstUnitsOff(Uniform(-KickReach, KickReach, 1000000), at);
+  EXPECT_LT(across, 1.0) << "at " << static_cast<double>(at);
+  const double next = WorstUnitsOff(NextToQuarterTurns(KickReach, 1), at);
+  EXPECT_LE(next, 71.0) << "at " << static_cast<double>(at);
+}
+
+// Beyond the kick's range, to where whole turns are taken off instead, it
+// is off by less than a unit of the result and 2^-97 |x| together: the
+// reduction's own error, which next to a multiple of pi is many units of a
+// tiny result.
+TEST(Sine, WithinAUnitAndTheReductionsErrorUpToTheReducibleRange) {
+  for (const Real x : NextToQuarterTurns(1L << 30, 99991)) {
     const __float128 exact = sinq(Quad(x));
-    EXPECT_LT(UnitsOff(Sine(x), exact), 1.0) << static_cast<double>(x);
+    const __float128 bound =
+        scalbnq(1, ilogbq(exact) - 63) + fabsq(Quad(x)) * scalbnq(1, -97);
+    const __float128 error = fabsq(Quad(Sine(x)) - exact);
+    EXPECT_LT(error, bound)
+        << static_cast<double>(x) << ": " << static_cast<double>(error / bound)
+        << " of the bound";
   }
 }
 

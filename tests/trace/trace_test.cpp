@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -460,10 +461,23 @@ TEST(Trace, WebpTakesTheSizeItEncodes) {
 // stay as they were, with no temporary file left beside it. The limit on
 // file sizes makes the second fail part-way; its signal is ignored, so the
 // write itself reports the failure.
+// FOLDER in `said` stands for the test's folder, links resolved. Where the
+// system's own words differ between root and other users (writing in /proc),
+// `said` is the line up to them.
 struct WriteFailureCase : support::NamedCase {
   const char *command;
   const char *said;
+  bool anyCause = false;
 };
+
+// `text` with every FOLDER in it replaced by `folder`.
+std::string InFolder(std::string text, const std::string &folder) {
+  for (std::size_t at = text.find("FOLDER"); at != std::string::npos;
+       at = text.find("FOLDER", at + folder.size())) {
+    text.replace(at, 6, folder);
+  }
+  return text;
+}
 
 class WriteFailureTest : public ::testing::TestWithParam<WriteFailureCase> {};
 
@@ -476,7 +490,16 @@ TEST_P(WriteFailureTest, SaysWhatFailedAndKeepsTheOldFile) {
   }
   const Ended ended = RunInShell(folder, c.command);
   EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.said, std::string("vorlantis-trace: ") + c.said + "\n");
+  char resolved[PATH_MAX];
+  ASSERT_NE(realpath(folder.c_str(), resolved), nullptr);
+  const std::string said =
+      std::string("vorlantis-trace: ") + InFolder(c.said, resolved);
+  if (c.anyCause) {
+    EXPECT_EQ(ended.said.rfind(said, 0), 0U) << ended.said;
+    EXPECT_EQ(ended.said.find('\n'), ended.said.size() - 1) << ended.said;
+  } else {
+    EXPECT_EQ(ended.said, said + "\n");
+  }
   EXPECT_EQ(ended.said.find("Write Error"), std::string::npos);
   EXPECT_EQ(ReadFile(folder + "/old"), "the old file\n");
   EXPECT_EQ(Listing(folder), "old\n");
@@ -514,8 +537,101 @@ INSTANTIATE_TEST_SUITE_P(
                          "--webp: cannot write old: File too large"},
         WriteFailureCase{{"PngIntoAMissingFolder"},
                          "TRACE --quiet --png missing/a.png >/dev/null",
-                         "--png: cannot write missing/a.png: No such file "
-                         "or directory"}),
+                         "--png: cannot write missing/a.png: cannot create "
+                         "a file in FOLDER/missing/: No such file or "
+                         "directory"},
+        WriteFailureCase{{"PngNamedAsAFolder"},
+                         "TRACE --quiet --points 10 --png new/ >/dev/null",
+                         "--png: cannot write new/: Is a directory"},
+        // The file is there, but nothing can be made beside it.
+        WriteFailureCase{{"PngOverAFileOfTheKernel"},
+                         "TRACE --quiet --points 10 --png /proc/version "
+                         ">/dev/null",
+                         "--png: cannot write /proc/version: cannot create a "
+                         "file in /proc/: ",
+                         true}),
+    support::CaseName());
+
+// Names that reach one file through symbolic links are one output, whether
+// the file exists yet or not; a link is written through, to the file it
+// names, and stays a link.
+struct LinkedOutputCase : support::NamedCase {
+  const char *links;
+  const char *arguments;
+  int status;
+  const char *said;
+  const char *listing;
+};
+
+class LinkedOutputTest : public ::testing::TestWithParam<LinkedOutputCase> {};
+
+TEST_P(LinkedOutputTest, ResolvesEveryLink) {
+  const LinkedOutputCase &c = GetParam();
+  const std::string folder = FreshFolder();
+  const Ended ended =
+      RunInShell(folder, std::string(c.links) + " && TRACE --quiet --points " +
+                             "100 " + c.arguments + " >/dev/null");
+  EXPECT_EQ(ended.status, c.status);
+  EXPECT_EQ(ended.said, c.said);
+  EXPECT_EQ(Listing(folder), c.listing);
+  EXPECT_EQ(std::system(("rm -r '" + folder + "'").c_str()), 0);
+}
+
+constexpr const char *SameFileSaid =
+    "vorlantis-trace: --webp: names the same file as --png\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedOutputTest,
+    ::testing::Values(LinkedOutputCase{{"DanglingLinkToTheOther"},
+                                       "ln -s a.png b.png",
+                                       "--png a.png --webp b.png",
+                                       2,
+                                       SameFileSaid,
+                                       "b.png\n"},
+                      LinkedOutputCase{{"ChainOfDanglingLinks"},
+                                       "ln -s a.png b && ln -s b c",
+                                       "--png c --webp a.png",
+                                       2,
+                                       SameFileSaid,
+                                       "b\nc\n"},
+                      LinkedOutputCase{{"LinkReadInItsOwnFolder"},
+                                       "mkdir d && ln -s ../a.png d/b.png",
+                                       "--png a.png --webp d/b.png",
+                                       2,
+                                       SameFileSaid,
+                                       "d\n"},
+                      LinkedOutputCase{{"AbsoluteLink"},
+                                       "ln -s \"$PWD/a.png\" b.png",
+                                       "--png b.png --webp a.png",
+                                       2,
+                                       SameFileSaid,
+                                       "b.png\n"},
+                      LinkedOutputCase{{"NewFileThroughALinkedFolder"},
+                                       "mkdir real && ln -s real via",
+                                       "--png real/a --webp via/../via/a",
+                                       2,
+                                       SameFileSaid,
+                                       "real\nvia\n"},
+                      LinkedOutputCase{{"ExistingFileThroughALink"},
+                                       "echo old >a && ln -s a b",
+                                       "--png b --webp a",
+                                       2,
+                                       SameFileSaid,
+                                       "a\nb\n"},
+                      LinkedOutputCase{{"DanglingLinkWrittenThrough"},
+                                       "ln -s a.png b.png",
+                                       "--png b.png --webp c.webp",
+                                       0,
+                                       "",
+                                       "a.png\nb.png\nc.webp\n"},
+                      LinkedOutputCase{
+                          {"LoopOfLinks"},
+                          "ln -s x y && ln -s y x",
+                          "--png x",
+                          1,
+                          "vorlantis-trace: --png: cannot write x: Too many "
+                          "levels of symbolic links\n",
+                          "x\ny\n"}),
     support::CaseName());
 
 // A write that succeeds replaces the old file whole, keeping its

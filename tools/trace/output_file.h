@@ -8,7 +8,8 @@
 namespace trace {
 
 // Where a file goes while it is written. A regular file, or a new one, is
-// written to a temporary file beside it and renamed into place once whole,
+// written to a temporary file beside it (beside the file a link names, even
+// one not made yet) and renamed into place once whole,
 // so that a failure leaves any old file as it was; a device or a pipe is
 // written directly, as no rename can reach it.
 struct Output {
@@ -18,7 +19,7 @@ struct Output {
   std::string writing; // what is written: target, or the temporary file
   FILE *file = nullptr;
   bool direct = false;
-  std::string failure; // why it failed, once it has
+  std::string failure; // why it failed, once it has, and at which step
 };
 
 // Records why the output failed, the first time: `error` is an errno.
@@ -30,7 +31,8 @@ bool OpenOutput(Output &output, const char *option, const std::string &name);
 // what failed otherwise.
 bool CloseOutput(Output &output, bool written);
 
-// Whether the two names stand for one file, existing or not.
+// Whether the two names stand for one file, existing or not, through any
+// symbolic links on the way, dangling ones too.
 bool SameFile(const std::string &first, const std::string &second);
 
 } // namespace trace
