@@ -9,6 +9,15 @@
 #include <cstdint>
 #include <limits>
 
+// The hot paths are forced inline for the step's speed, which costs half
+// again the code; a build made for size (the web page's module) leaves the
+// choice to the compiler, which keeps it as small as before.
+#if defined(__OPTIMIZE_SIZE__)
+#define VORLANTIS_HOT_PATH
+#else
+#define VORLANTIS_HOT_PATH [[gnu::always_inline]]
+#endif
+
 namespace soft_real {
 
 __extension__ typedef unsigned __int128 Wide;
@@ -98,20 +107,20 @@ public:
 
   // Inlined at every use, so that each site's branches are predicted on
   // their own: one shared copy would mix the habits of every sum.
-  [[gnu::always_inline]] friend constexpr SoftReal operator+(SoftReal a,
-                                                             SoftReal b) {
+  VORLANTIS_HOT_PATH friend constexpr SoftReal operator+(SoftReal a,
+                                                         SoftReal b) {
     return QuickSum(a, b, false);
   }
-  [[gnu::always_inline]] friend constexpr SoftReal operator-(SoftReal a,
-                                                             SoftReal b) {
+  VORLANTIS_HOT_PATH friend constexpr SoftReal operator-(SoftReal a,
+                                                         SoftReal b) {
     return QuickSum(a, b, true);
   }
-  [[gnu::always_inline]] friend constexpr SoftReal operator*(SoftReal a,
-                                                             SoftReal b) {
+  VORLANTIS_HOT_PATH friend constexpr SoftReal operator*(SoftReal a,
+                                                         SoftReal b) {
     return QuickProduct(a, b);
   }
-  [[gnu::always_inline]] friend constexpr SoftReal operator/(SoftReal a,
-                                                             SoftReal b) {
+  VORLANTIS_HOT_PATH friend constexpr SoftReal operator/(SoftReal a,
+                                                         SoftReal b) {
     return QuickQuotient(a, b);
   }
   constexpr SoftReal &operator+=(SoftReal b) { return *this = *this + b; }
@@ -271,7 +280,7 @@ private:
 
   // Rounds high:low to nearest-even where the exponent is known to be
   // normal before rounding; a carry may still overflow it.
-  [[gnu::always_inline]] static constexpr SoftReal
+  VORLANTIS_HOT_PATH static constexpr SoftReal
   RoundNormal(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
               std::uint64_t low) {
     // Up when low and the odd bit pass a half: then the sum below carries
@@ -290,8 +299,8 @@ private:
   // and a normal result, in 64-bit words: the smaller operand's bits all
   // fit in two words, so the sum is exact before its one rounding. Every
   // other case goes the whole way.
-  [[gnu::always_inline]] static constexpr SoftReal
-  QuickSum(SoftReal a, SoftReal b, bool subtract) {
+  VORLANTIS_HOT_PATH static constexpr SoftReal QuickSum(SoftReal a, SoftReal b,
+                                                        bool subtract) {
     if (!BothNormal(a, b)) {
       // A zero beside a normal operand leaves that operand, as an exact
       // sum's error term often is; every other case goes the whole way.
@@ -348,8 +357,8 @@ private:
                        high, low);
   }
 
-  [[gnu::always_inline]] static constexpr SoftReal QuickProduct(SoftReal a,
-                                                                SoftReal b) {
+  VORLANTIS_HOT_PATH static constexpr SoftReal QuickProduct(SoftReal a,
+                                                            SoftReal b) {
     if (!BothNormal(a, b)) {
       return Product(a, b);
     }
@@ -369,8 +378,8 @@ private:
 
   // By a power of two, as halving is, with a normal result: only the
   // exponent changes.
-  [[gnu::always_inline]] static constexpr SoftReal QuickQuotient(SoftReal a,
-                                                                 SoftReal b) {
+  VORLANTIS_HOT_PATH static constexpr SoftReal QuickQuotient(SoftReal a,
+                                                             SoftReal b) {
     if (!BothNormal(a, b) || b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }

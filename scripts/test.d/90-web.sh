@@ -12,6 +12,14 @@ command -v npm >/dev/null || need_packages npm
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" --target vorlantis-trace
 build_web
+# The page loads at once even on a slow line: its module and loader are
+# held to 256 KiB together.
+page_bytes=$(($(stat -c %s build/web/vorlantis.wasm) + $(stat -c %s build/web/vorlantis.js)))
+if [ "$page_bytes" -gt $((256 * 1024)) ]; then
+  echo "FAIL the page's module and loader are $page_bytes bytes, over 256 KiB"
+  exit 1
+fi
+echo "PASS the page's module and loader are $page_bytes bytes, at most 256 KiB"
 # puppeteer-core as the lock file pins it, into the build tree, where the
 # benchmark finds it too; it never downloads a browser, and the tests run
 # the system's.
