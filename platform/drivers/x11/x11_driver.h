@@ -30,6 +30,9 @@ struct X11State {
   // A full-screen window the server would not give the keyboard to, told
   // to the core on the next pass; None once told.
   Window keyboardRefused = None;
+  // The full-screen run's window while it is shown: raised again whenever
+  // another window comes over it. None for a preview or no run.
+  Window keptOnTop = None;
 };
 
 extern X11State State;
@@ -54,6 +57,11 @@ Cursor CurrentCursor();
 void TakeInput(Window window);
 // The core hears of a keyboard grab the server refused.
 void ReportRefusedKeyboard();
+// The full-screen run stays above what other clients map or raise, as a
+// screen saver daemon's window does; None stops it.
+void KeepOnTop(Window window);
+// Raises the run's window again when the event says another came over it.
+void RaiseIfCovered(const XEvent &event);
 // Win32 sends a window that appears under the pointer a WM_MOUSEMOVE.
 void QueueMoveUnderPointer(Window window);
 // Win32's mouse-key flags of an X state mask.
