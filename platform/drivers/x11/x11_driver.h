@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "core.h"
@@ -18,6 +19,19 @@ struct Monitor {
   int y = 0;
   int width = 0;
   int height = 0;
+};
+
+// The colours a device context draws with where pixels are colormap cells.
+struct Palette {
+  Colormap colormap = None;
+  int size = 0;        // the colormap's cells
+  bool direct = false; // DirectColor: an index per channel, in these masks
+  unsigned long red = 0;
+  unsigned long green = 0;
+  unsigned long blue = 0;
+  std::unordered_map<COLORREF, unsigned long> pixels; // each colour's pixel
+  std::vector<unsigned long> allocated; // cells we hold, freed at the end
+  std::vector<XColor> cells; // the colormap's colours, read once it is full
 };
 
 struct X11State {
@@ -50,6 +64,13 @@ struct Family {
   std::vector<Window> children;
 };
 bool ReadFamily(Window window, Family &family);
+
+// A COLORREF's pixel in a colormap: a cell allocated for it, or the nearest
+// one once the colormap is full; a round trip only the first time.
+void OpenPalette(Palette &palette, Colormap colormap, const Visual &visual);
+unsigned long PaletteEntry(Palette &palette, COLORREF color);
+// Gives back the cells the palette holds.
+void ClosePalette(Palette &palette);
 
 // The cursor our windows wear now: the blank one while it is hidden.
 Cursor CurrentCursor();
