@@ -19,8 +19,6 @@
 
 #include <X11/Xutil.h>
 
-extern char **environ;
-
 namespace e2e {
 namespace {
 
@@ -115,16 +113,7 @@ protected:
 
   std::unique_ptr<SaverProcess> StartWithFrozenClock() {
     support::Launch launch;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      if (text.rfind("DISPLAY=", 0) != 0 &&
-          text.rfind("WAYLAND_DISPLAY=", 0) != 0) {
-        launch.environment.push_back(text);
-      }
-    }
-    launch.environment.push_back("DISPLAY=" + server_.Name());
-    launch.environment.push_back("WAYLAND_DISPLAY=no-compositor-beside-x" +
-                                 server_.Name());
+    launch.environment = support::EnvironmentWith(server_.Name());
     // Only the time of day is held; the monotonic clock runs on.
     launch.environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
     launch.prefix = {"faketime", "-f", FrozenTime};
