@@ -116,7 +116,9 @@ protected:
     launch.environment = support::EnvironmentWith(server_.Name());
     // Only the time of day is held; the monotonic clock runs on.
     launch.environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
-    launch.prefix = {"faketime", "-f", FrozenTime};
+    launch.environment.push_back(std::string("FAKETIME=") + FrozenTime);
+    launch.environment.push_back(std::string("LD_PRELOAD=") +
+                                 VORLANTIS_FAKETIME);
     return std::make_unique<SaverProcess>(
         VORLANTIS_BINARY, std::vector<std::string>{"/s"}, launch);
   }
