@@ -1,6 +1,9 @@
 // A full-screen run stays above the windows other clients map or raise while
 // it runs, with no window manager and under twm: the screen is soon all
-// saver again, and a key still ends the run.
+// saver again, and a key still ends the run. A preview and the configure
+// box stay where other windows put them.
+#include <thread>
+
 #include "saver_test.h"
 
 #include <X11/Xutil.h>
@@ -18,23 +21,25 @@ struct StackingCase : support::NamedCase {
   bool mappedDuringRun;
 };
 
-class StackingTest : public SaverTest,
-                     public ::testing::WithParamInterface<StackingCase> {
+const Box OtherPlace = {100, 80, 240, 160};
+
+class OtherWindowTest : public SaverTest {
 protected:
-  Window MakeOtherWindow() {
+  Window MakeOtherWindow(const Box &place = OtherPlace) {
     const int screen = DefaultScreen(display_);
     const Window window = XCreateSimpleWindow(
-        display_, RootWindow(display_, screen), 100, 80, 240, 160, 0,
-        BlackPixel(display_, screen), OtherColor);
+        display_, RootWindow(display_, screen), place.x, place.y,
+        static_cast<unsigned>(place.width), static_cast<unsigned>(place.height),
+        0, BlackPixel(display_, screen), OtherColor);
     XStoreName(display_, window, "Other client");
     // Placed where it asks, so that twm does not wait for the user to
     // place it.
     XSizeHints hints = {};
     hints.flags = USPosition | USSize;
-    hints.x = 100;
-    hints.y = 80;
-    hints.width = 240;
-    hints.height = 160;
+    hints.x = place.x;
+    hints.y = place.y;
+    hints.width = place.width;
+    hints.height = place.height;
     XSetWMNormalHints(display_, window, &hints);
     XMapRaised(display_, window);
     XSync(display_, False);
@@ -87,6 +92,9 @@ protected:
   }
 };
 
+class StackingTest : public OtherWindowTest,
+                     public ::testing::WithParamInterface<StackingCase> {};
+
 TEST_P(StackingTest, TheRunComesBackOverAnotherClientsWindow) {
   const StackingCase &row = GetParam();
   std::unique_ptr<SaverProcess> manager;
@@ -137,6 +145,54 @@ INSTANTIATE_TEST_SUITE_P(
                       StackingCase{{"MappedUnderTwm"}, true, true},
                       StackingCase{{"RaisedUnderTwm"}, true, false}),
     support::CaseName());
+
+// A preview lives in its host's window and the box is an ordinary one: a
+// window mapped over either stays over it.
+struct BesideCase : support::NamedCase {
+  bool preview;
+};
+
+class StaysBeneathTest : public OtherWindowTest,
+                         public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(StaysBeneathTest, AWindowMappedOverItStaysOverIt) {
+  std::unique_ptr<SaverProcess> run;
+  Window host = None;
+  Box place = OtherPlace;
+  if (GetParam().preview) {
+    host = CreateForeignWindow(display_, {0, 0, 320, 240});
+    run = Start({"/p", std::to_string(host)});
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLitPixels(display_, host) > 0; }, Patience))
+        << "the preview drew nothing";
+  } else {
+    run = Start({"/c"});
+    const Window box = WaitForShownWindow("About Ombrix");
+    ASSERT_NE(box, None) << "no configure box";
+    const Box boxPlace = Geometry(display_, box);
+    place.x = boxPlace.x + boxPlace.width / 2 - place.width / 2;
+    place.y = boxPlace.y + boxPlace.height / 2 - place.height / 2;
+  }
+  const Window other = MakeOtherWindow(place);
+  ASSERT_TRUE(WaitUntil([&] { return IsShown(display_, other); }, Patience));
+  // A raise would follow the map at once; none must come.
+  std::this_thread::sleep_for(Settle);
+  EXPECT_EQ(TopShownWindow(), other);
+  EXPECT_EQ(PixelsOfOtherColor(), static_cast<long>(place.width) * place.height)
+      << "the other window was covered";
+  if (GetParam().preview) {
+    XDestroyWindow(display_, host);
+    XSync(display_, False);
+  } else {
+    TapKey(display_, "Return");
+  }
+  EXPECT_TRUE(EndsWith(*run, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StaysBeneathTest,
+                         ::testing::Values(BesideCase{{"Preview"}, true},
+                                           BesideCase{{"ConfigureBox"}, false}),
+                         support::CaseName());
 
 } // namespace
 } // namespace e2e
