@@ -48,7 +48,7 @@ need_linux_build() {
   need_packages build-essential cmake pkg-config libx11-dev libxrandr-dev libxtst-dev libxfixes-dev \
     libxext-dev libpng-dev libwebp-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
     libwayland-dev wayland-protocols libxkbcommon-dev libfontconfig-dev libfreetype-dev \
-    xvfb xauth x11-utils xdotool
+    xvfb xauth x11-utils xdotool twm libfaketime
 }
 
 # What building the page needs: clang for wasm32-wasi with its C and C++

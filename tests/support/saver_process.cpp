@@ -31,21 +31,6 @@ bool Replaced(const char *entry) {
          std::strncmp(entry, "WAYLAND_DISPLAY=", 16) == 0;
 }
 
-std::vector<std::string>
-EnvironmentWith(const std::optional<std::string> &display) {
-  std::vector<std::string> result;
-  for (char **entry = environ; *entry != nullptr; ++entry) {
-    if (!Replaced(*entry)) {
-      result.emplace_back(*entry);
-    }
-  }
-  if (display) {
-    result.push_back("DISPLAY=" + *display);
-  }
-  result.push_back(NoCompositor(display));
-  return result;
-}
-
 std::vector<char *> Pointers(std::vector<std::string> &texts) {
   std::vector<char *> result;
   for (std::string &text : texts) {
@@ -63,6 +48,21 @@ int StatusOf(int waitStatus) {
 }
 
 } // namespace
+
+std::vector<std::string>
+EnvironmentWith(const std::optional<std::string> &display) {
+  std::vector<std::string> result;
+  for (char **entry = environ; *entry != nullptr; ++entry) {
+    if (!Replaced(*entry)) {
+      result.emplace_back(*entry);
+    }
+  }
+  if (display) {
+    result.push_back("DISPLAY=" + *display);
+  }
+  result.push_back(NoCompositor(display));
+  return result;
+}
 
 SaverProcess::SaverProcess(const std::string &path,
                            const std::vector<std::string> &arguments,

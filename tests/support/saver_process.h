@@ -20,6 +20,11 @@ struct Launch {
   bool keepOutput = false;
 };
 
+// The caller's environment for a run on that X display (none: without
+// DISPLAY), with a Wayland name that no compositor answers to.
+std::vector<std::string>
+EnvironmentWith(const std::optional<std::string> &display);
+
 class SaverProcess {
 public:
   // The program at `path` with the arguments; with no display the child

@@ -37,7 +37,8 @@ bool WaitForChild(pid_t pid, std::chrono::milliseconds limit) {
 
 } // namespace
 
-XServer::XServer(int width, int height) : width_(width), height_(height) {
+XServer::XServer(int width, int height, int depth)
+    : width_(width), height_(height), depth_(depth) {
   XSetErrorHandler(IgnoreXError);
   if (!Launch()) {
     Kill();
@@ -55,8 +56,9 @@ bool XServer::Launch() {
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string fdText = std::to_string(fds[1]);
-  const std::string screen =
-      std::to_string(width_) + "x" + std::to_string(height_) + "x24";
+  const std::string screen = std::to_string(width_) + "x" +
+                             std::to_string(height_) + "x" +
+                             std::to_string(depth_);
   // Through setpriv, so that the server is killed with its owner should
   // the owner end first (a crashed test), instead of lingering.
   std::vector<std::string> args = {"setpriv",    "--pdeathsig=KILL",

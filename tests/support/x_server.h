@@ -12,7 +12,8 @@ namespace support {
 
 class XServer {
 public:
-  explicit XServer(int width = 800, int height = 600);
+  // The screen's size and depth: 8 is PseudoColor, 16 and 24 TrueColor.
+  explicit XServer(int width = 800, int height = 600, int depth = 24);
   ~XServer();
   XServer(const XServer &) = delete;
   XServer &operator=(const XServer &) = delete;
@@ -34,6 +35,7 @@ private:
 
   int width_;
   int height_;
+  int depth_;
   pid_t pid_ = -1;
   std::string name_;
   Display *display_ = nullptr;

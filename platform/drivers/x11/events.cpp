@@ -90,6 +90,7 @@ bool ReportFocusLoss(const XFocusChangeEvent &event) {
 // Input only counts for our own windows; a destroyed one is reported to
 // the core here and now. True when the event queued a message.
 bool Translate(const XEvent &event) {
+  RaiseIfCovered(event);
   if (!core::IsOwnWindow(event.xany.window)) {
     return false;
   }

@@ -1,6 +1,8 @@
 // Drawing over X: a device context is a drawable with its own GC. SetPixel
 // runs once per point, so it converts and changes the GC colour only when
-// the colour changes, and otherwise costs one buffered XDrawPoint.
+// the colour changes, and otherwise costs one buffered XDrawPoint. A
+// TrueColor pixel is made from the visual's masks; on any other visual it
+// is a colormap cell, which the context's palette finds and remembers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -23,11 +25,13 @@ struct ChannelLayout {
 struct PlatformDeviceContextTag {
   Drawable drawable = None;
   GC gc = nullptr;
-  COLORREF color = 0; // colour of the GC's foreground
+  COLORREF color = 0;     // colour of the GC's foreground
+  bool trueColor = false; // a pixel is made from the masks below
   ChannelLayout red;
   ChannelLayout green;
   ChannelLayout blue;
   unsigned long opaque = 0; // bits beyond the colour ones, e.g. alpha
+  x11::Palette palette;     // the colormap's cells, on other visuals
 };
 
 namespace {
@@ -54,21 +58,33 @@ unsigned long Channel(unsigned value, const ChannelLayout &layout) {
 }
 
 // 0x00BBGGRR to the visual's pixel value.
-unsigned long ToPixel(const HDC dc, COLORREF color) {
+unsigned long ToPixel(HDC dc, COLORREF color) {
+  if (!dc->trueColor) {
+    return x11::PaletteEntry(dc->palette, color);
+  }
   return Channel(color & 0xFF, dc->red) |
          Channel((color >> 8) & 0xFF, dc->green) |
          Channel((color >> 16) & 0xFF, dc->blue) | dc->opaque;
 }
 
-// The masks of the drawable's own visual: a foreign window may use another
-// one than the screen's default (e.g. a 32-bit visual with alpha).
+// The drawable's own visual and colormap: a foreign window may use others
+// than the screen's default (e.g. a 32-bit visual with alpha).
 void ReadVisual(HDC dc, const XWindowAttributes &attributes) {
   Display *display = x11::State.display;
   Visual *visual = DefaultVisual(display, x11::Screen());
   int depth = DefaultDepth(display, x11::Screen());
+  Colormap colormap = DefaultColormap(display, x11::Screen());
   if (attributes.visual != nullptr) {
     visual = attributes.visual;
     depth = attributes.depth;
+  }
+  if (attributes.colormap != None) {
+    colormap = attributes.colormap;
+  }
+  dc->trueColor = visual->c_class == TrueColor;
+  if (!dc->trueColor) {
+    x11::OpenPalette(dc->palette, colormap, *visual);
+    return;
   }
   dc->red = LayoutOf(visual->red_mask);
   dc->green = LayoutOf(visual->green_mask);
@@ -138,6 +154,7 @@ int ReleaseDC(core::NativeWindow, HDC dc) {
     return 0;
   }
   XFreeGC(State.display, dc->gc);
+  ClosePalette(dc->palette);
   delete dc;
   return 1;
 }

@@ -18,7 +18,8 @@ const int MaxClassName = 64;
 
 const long OwnEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
                        ButtonReleaseMask | PointerMotionMask |
-                       StructureNotifyMask | FocusChangeMask;
+                       StructureNotifyMask | FocusChangeMask |
+                       VisibilityChangeMask;
 
 Window XWindow(core::NativeWindow window) {
   return static_cast<Window>(static_cast<std::uint32_t>(window));
@@ -168,6 +169,9 @@ core::NativeWindow CreateWindow(const core::WindowSpec &spec) {
 }
 
 void DestroyWindow(core::NativeWindow window) {
+  if (XWindow(window) == State.keptOnTop) {
+    KeepOnTop(None);
+  }
   XDestroyWindow(State.display, XWindow(window));
 }
 
@@ -190,10 +194,14 @@ bool ShowWindow(core::NativeWindow window, bool show, bool takeInput) {
   const bool wasShown = attributes.map_state != IsUnmapped;
   if (!show) {
     XUnmapWindow(State.display, id);
+    if (id == State.keptOnTop) {
+      KeepOnTop(None);
+    }
   } else {
     XMapRaised(State.display, id);
     if (takeInput) {
       TakeInput(id);
+      KeepOnTop(id);
     }
     if (!wasShown && core::IsOwnWindow(window)) {
       QueueMoveUnderPointer(id);

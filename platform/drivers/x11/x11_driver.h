@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "core.h"
@@ -20,6 +21,19 @@ struct Monitor {
   int height = 0;
 };
 
+// The colours a device context draws with where pixels are colormap cells.
+struct Palette {
+  Colormap colormap = None;
+  int size = 0;        // the colormap's cells
+  bool direct = false; // DirectColor: an index per channel, in these masks
+  unsigned long red = 0;
+  unsigned long green = 0;
+  unsigned long blue = 0;
+  std::unordered_map<COLORREF, unsigned long> pixels; // each colour's pixel
+  std::vector<unsigned long> allocated; // cells we hold, freed at the end
+  std::vector<XColor> cells; // the colormap's colours, read once it is full
+};
+
 struct X11State {
   Display *display = nullptr; // the one connection; null until opened
   unsigned long errors = 0;   // X errors seen; the handler counts, not aborts
@@ -30,6 +44,9 @@ struct X11State {
   // A full-screen window the server would not give the keyboard to, told
   // to the core on the next pass; None once told.
   Window keyboardRefused = None;
+  // The full-screen run's window while it is shown: raised again whenever
+  // another window comes over it. None for a preview or no run.
+  Window keptOnTop = None;
 };
 
 extern X11State State;
@@ -48,12 +65,24 @@ struct Family {
 };
 bool ReadFamily(Window window, Family &family);
 
+// A COLORREF's pixel in a colormap: a cell allocated for it, or the nearest
+// one once the colormap is full; a round trip only the first time.
+void OpenPalette(Palette &palette, Colormap colormap, const Visual &visual);
+unsigned long PaletteEntry(Palette &palette, COLORREF color);
+// Gives back the cells the palette holds.
+void ClosePalette(Palette &palette);
+
 // The cursor our windows wear now: the blank one while it is hidden.
 Cursor CurrentCursor();
 // The full-screen window takes the keyboard, the pointer and the focus.
 void TakeInput(Window window);
 // The core hears of a keyboard grab the server refused.
 void ReportRefusedKeyboard();
+// The full-screen run stays above what other clients map or raise, as a
+// screen saver daemon's window does; None stops it.
+void KeepOnTop(Window window);
+// Raises the run's window again when the event says another came over it.
+void RaiseIfCovered(const XEvent &event);
 // Win32 sends a window that appears under the pointer a WM_MOUSEMOVE.
 void QueueMoveUnderPointer(Window window);
 // Win32's mouse-key flags of an X state mask.
