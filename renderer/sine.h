@@ -24,6 +24,16 @@ template <typename Number> Split<Number> ExactSum(Number a, Number b) {
   return {sum, (a - (sum - fromB)) + (b - fromB)};
 }
 
+#if defined(__SIZEOF_INT128__)
+// The same two values computed at once: in software each operation of the
+// formula costs as much as the whole.
+template <> inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
+  Split<SoftReal> split;
+  split.high = SoftReal::SumWithError(a, b, split.low);
+  return split;
+}
+#endif
+
 // 1 / n!, for n up to 20, where n! is still exact in a Real.
 template <typename Number> constexpr Number InverseFactorial(int n) {
   Number product = 1;

@@ -163,6 +163,10 @@ public:
   constexpr SoftReal Magnitude() const {
     return SoftReal(static_cast<std::uint16_t>(head & 0x7FFF), significand);
   }
+  // The rounded sum, with a + b - sum exactly in `error`: what Knuth's
+  // two-sum gives, without its five further roundings.
+  static constexpr SoftReal SumWithError(SoftReal a, SoftReal b,
+                                         SoftReal &error);
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
   // *this less the whole multiple of `divisor` towards zero: exact, with
@@ -314,7 +318,9 @@ private:
     const std::uint64_t small = aLarger ? b.significand : a.significand;
     const int distance = (largeHead & 0x7FFF) - (smallHead & 0x7FFF);
     if (distance > 63) {
-      return Sum(a, b, subtract);
+      // Below a quarter of the larger operand's unit the smaller one
+      // cannot move it, even where the difference falls a binade.
+      return distance > 65 ? SoftReal(largeHead, large) : Sum(a, b, subtract);
     }
     const std::uint64_t smallHigh = small >> distance;
     const std::uint64_t smallLow = (small << (63 - distance)) << 1;
@@ -496,6 +502,15 @@ private:
                         static_cast<std::uint64_t>(quotient), low);
   }
 
+  // Knuth's two-sum itself, for the cases the direct one leaves.
+  [[gnu::noinline]] static constexpr SoftReal KnuthSum(SoftReal a, SoftReal b,
+                                                       SoftReal &error) {
+    const SoftReal sum = a + b;
+    const SoftReal fromB = sum - a;
+    error = (a - (sum - fromB)) + (b - fromB);
+    return sum;
+  }
+
   static constexpr bool Less(SoftReal a, SoftReal b) {
     if (a.IsNaN() || b.IsNaN() || (a.IsZero() && b.IsZero())) {
       return false;
@@ -585,6 +600,68 @@ constexpr std::int64_t SoftReal::Nearest() const {
   }
   const std::int64_t magnitude = static_cast<std::int64_t>(whole);
   return x.negative ? -magnitude : magnitude;
+}
+
+constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
+                                          SoftReal &error) {
+  error = SoftReal();
+  if (!BothNormal(a, b)) {
+    if (b.IsZero() && a.IsNormal()) {
+      return a;
+    }
+    if (a.IsZero() && b.IsNormal()) {
+      return b;
+    }
+    return KnuthSum(a, b, error);
+  }
+  const bool aLarger = a.Exponent() != b.Exponent()
+                           ? a.Exponent() > b.Exponent()
+                           : a.significand >= b.significand;
+  const SoftReal large = aLarger ? a : b;
+  const SoftReal small = aLarger ? b : a;
+  const int distance = large.Exponent() - small.Exponent();
+  if (distance > 65) {
+    // The smaller operand leaves the larger one as it is (see QuickSum).
+    error = small;
+    return large;
+  }
+  // Far enough from both ends of the range that neither the sum nor its
+  // error can be subnormal or overflow.
+  if (distance > 63 || large.Exponent() < 200 ||
+      large.Exponent() > soft_real::TopExponent - 3) {
+    return KnuthSum(a, b, error);
+  }
+  // Exact in 128 bits: the smaller operand's bits all stay above bit 0.
+  const soft_real::Wide big = static_cast<soft_real::Wide>(large.significand)
+                              << 63;
+  const soft_real::Wide part =
+      (static_cast<soft_real::Wide>(small.significand) << 63) >> distance;
+  const soft_real::Wide exact =
+      ((large.head ^ small.head) & 0x8000) != 0 ? big - part : big + part;
+  if (exact == 0) {
+    return SoftReal();
+  }
+  const int shift = soft_real::LeadingZeros(exact);
+  const soft_real::Wide normal = exact << shift;
+  std::int32_t exponent = large.Exponent() + 1 - shift;
+  std::uint64_t high = static_cast<std::uint64_t>(normal >> 64);
+  const std::uint64_t low = static_cast<std::uint64_t>(normal);
+  const bool up =
+      low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
+  const std::uint16_t sign = large.head & 0x8000;
+  // Rounding up leaves the sum above the exact value by the low part's
+  // complement.
+  const std::uint64_t rest = up ? 0 - low : low;
+  if (rest != 0) {
+    const int restShift = soft_real::LeadingZeros(rest);
+    error = SoftReal(static_cast<std::uint16_t>((up ? sign ^ 0x8000 : sign) |
+                                                (exponent - 64 - restShift)),
+                     rest << restShift);
+  }
+  high += up ? 1 : 0;
+  exponent += high == 0 ? 1 : 0;
+  high = high == 0 ? soft_real::IntegerBit : high;
+  return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
 }
 
 inline SoftReal SoftReal::SquareRoot() const {
