@@ -71,6 +71,17 @@ Number SumOf(const Series<Number> &series, Number z) {
   return sum;
 }
 
+#if defined(__SIZEOF_INT128__)
+// The same sums: each step's product goes into its sum unpacked.
+template <> inline SoftReal SumOf(const Series<SoftReal> &series, SoftReal z) {
+  SoftReal sum = series.terms[8];
+  for (int index = 7; index >= 0; --index) {
+    sum = SoftReal::ProductPlus(sum, z, series.terms[index]);
+  }
+  return sum;
+}
+#endif
+
 // sin(x + tail) for |x| <= pi/4 and a tail below a unit of x: the small
 // terms are summed first, so that x itself is rounded only once.
 template <typename Number> Number SineNear(Number x, Number tail) {

@@ -167,6 +167,12 @@ public:
   // two-sum gives, without its five further roundings.
   static constexpr SoftReal SumWithError(SoftReal a, SoftReal b,
                                          SoftReal &error);
+  // a * b + c with both operations rounded as the operators round them,
+  // the step of a polynomial's sum: where c is normal, of the other sign
+  // and over four times the product, in 64-bit words without packing the
+  // product in between.
+  [[gnu::always_inline]] static constexpr SoftReal
+  ProductPlus(SoftReal a, SoftReal b, SoftReal c);
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
   // *this less the whole multiple of `divisor` towards zero: exact, with
@@ -502,6 +508,12 @@ private:
                         static_cast<std::uint64_t>(quotient), low);
   }
 
+  // ProductPlus the whole way, kept apart so that its fast path stays short.
+  [[gnu::noinline]] static constexpr SoftReal
+  ProductThenSum(SoftReal a, SoftReal b, SoftReal c) {
+    return a * b + c;
+  }
+
   // Knuth's two-sum itself, for the cases the direct one leaves.
   [[gnu::noinline]] static constexpr SoftReal KnuthSum(SoftReal a, SoftReal b,
                                                        SoftReal &error) {
@@ -662,6 +674,43 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   exponent += high == 0 ? 1 : 0;
   high = high == 0 ? soft_real::IntegerBit : high;
   return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+}
+
+constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
+  // The product's significand, its top bit brought to bit 127.
+  const soft_real::Wide product =
+      static_cast<soft_real::Wide>(a.significand) * b.significand;
+  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  std::uint64_t low = static_cast<std::uint64_t>(product);
+  const int productShift = static_cast<int>((high >> 63) ^ 1);
+  high = (high << productShift) | ((low >> 63) & productShift);
+  low <<= productShift;
+  std::int32_t productExponent =
+      a.Exponent() + b.Exponent() - soft_real::Bias + 1 - productShift;
+  // Both normal, of opposite signs, the product's exponent normal and at
+  // least three binades below c's, c itself away from the bottom: then the
+  // sum is c less under a quarter of it, normal, and found in two words.
+  const int distance = c.Exponent() - productExponent;
+  if (!BothNormal(a, b) || !c.IsNormal() ||
+      ((a.head ^ b.head ^ c.head) & 0x8000) == 0 || productExponent < 1 ||
+      distance < 3 || distance > 63 || c.Exponent() < 3) {
+    return ProductThenSum(a, b, c);
+  }
+  const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
+  std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+  // A carry out of the product makes it a power of two a binade up.
+  const int carry = rounded == 0 ? 1 : 0;
+  rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
+  const int partDistance = distance - carry;
+  const std::uint64_t partHigh = rounded >> partDistance;
+  const std::uint64_t partLow = rounded << (64 - partDistance);
+  std::uint64_t sumLow = 0 - partLow;
+  std::uint64_t sumHigh = c.significand - partHigh - (partLow != 0 ? 1 : 0);
+  const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
+  sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
+  sumLow <<= sumShift;
+  return RoundNormal(static_cast<std::uint16_t>(c.head & 0x8000),
+                     c.Exponent() - sumShift, sumHigh, sumLow);
 }
 
 inline SoftReal SoftReal::SquareRoot() const {

@@ -218,6 +218,22 @@ TEST(SoftReal, SumWithErrorIsTheX87sTwoSum) {
   }
 }
 
+// A polynomial's step in one: it must round twice, as the x87 does. The
+// third operand is often near the product, with either sign.
+TEST(SoftReal, ProductPlusRoundsAsTheX87Does) {
+  real_operands::OperandSource source{20261223};
+  for (int triple = 0; triple < 1000000; ++triple) {
+    const SoftReal a = source.Any();
+    const SoftReal b = source.Near(SoftReal::FromBits(0x3FFE, Top));
+    const SoftReal c = source.Near(a * b);
+    const long double native =
+        x87_agreement::Native(a) * x87_agreement::Native(b) +
+        x87_agreement::Native(c);
+    ASSERT_TRUE(SameBits(SoftReal::ProductPlus(a, b, c), X(native)))
+        << RealText(a) << " * " << RealText(b) << " + " << RealText(c);
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
