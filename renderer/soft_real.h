@@ -380,9 +380,15 @@ private:
   }
 
   // By a power of two, as halving is, with a normal result: only the
-  // exponent changes.
+  // exponent changes. By three times a power of two, as in the cosine's
+  // z / 6, the 128-bit division is one of 64 bits by a constant.
   [[gnu::always_inline]] static constexpr SoftReal QuickQuotient(SoftReal a,
                                                                  SoftReal b) {
+    constexpr std::uint64_t Three =
+        soft_real::IntegerBit | (soft_real::IntegerBit >> 1);
+    if (BothNormal(a, b) && b.significand == Three) {
+      return ByThree(a, b);
+    }
     if (!BothNormal(a, b) || b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }
@@ -393,6 +399,19 @@ private:
     return SoftReal(
         static_cast<std::uint16_t>(((a.head ^ b.head) & 0x8000) | exponent),
         a.significand);
+  }
+
+  // a / b for normal operands, b's significand that of three: the
+  // significand shifted up 64 bits over 3 * 2^62 is 4 x / 3.
+  static constexpr SoftReal ByThree(SoftReal a, SoftReal b) {
+    const std::uint64_t third = a.significand / 3;
+    const std::uint64_t left = 4 * (a.significand % 3);
+    const soft_real::Wide quotient =
+        (static_cast<soft_real::Wide>(third) << 2) + left / 3;
+    const std::uint64_t remainder = (left % 3) << 62;
+    return RoundQuotient(a.IsNegative() != b.IsNegative(),
+                         a.Exponent() - b.Exponent() + soft_real::Bias,
+                         quotient, remainder, b.significand);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
@@ -491,6 +510,16 @@ private:
     const soft_real::Wide quotient = dividend / y.significand;
     const std::uint64_t remainder =
         static_cast<std::uint64_t>(dividend - quotient * y.significand);
+    return RoundQuotient(negative, exponent, quotient, remainder,
+                         y.significand);
+  }
+
+  // Rounds the quotient of a significand shifted up 64 bits by another, of
+  // 64 or 65 bits, its remainder saying what lies below.
+  static constexpr SoftReal RoundQuotient(bool negative, std::int32_t exponent,
+                                          soft_real::Wide quotient,
+                                          std::uint64_t remainder,
+                                          std::uint64_t divisor) {
     if ((quotient >> 64) != 0) {
       const std::uint64_t low = (static_cast<std::uint64_t>(quotient) << 63) |
                                 (remainder != 0 ? 1 : 0);
@@ -499,7 +528,7 @@ private:
     }
     // One quotient bit short: the remainder against half the divisor says
     // what the next bit and the rest would be.
-    const std::uint64_t rest = y.significand - remainder;
+    const std::uint64_t rest = divisor - remainder;
     const std::uint64_t low = remainder == 0      ? 0
                               : remainder > rest  ? soft_real::Half | 1
                               : remainder == rest ? soft_real::Half

@@ -234,6 +234,20 @@ TEST(SoftReal, ProductPlusRoundsAsTheX87Does) {
   }
 }
 
+// Division by three times a power of two, as the cosine's z / 6, has its own
+// path, which random divisors almost never take.
+TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
+  real_operands::OperandSource source{20261224};
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const SoftReal a = source.Any();
+    const std::uint64_t choice = source.Next();
+    const std::uint16_t head = static_cast<std::uint16_t>(
+        (choice & 0x8000) | (1 + (choice >> 16) % 0x7FFE));
+    const SoftReal b = Bits(head, Top | (Top >> 1));
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, b), "");
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
