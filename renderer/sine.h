@@ -24,6 +24,16 @@ template <typename Number> Split<Number> ExactSum(Number a, Number b) {
   return {sum, (a - (sum - fromB)) + (b - fromB)};
 }
 
+#if defined(__SIZEOF_INT128__)
+// The same two values computed at once: in software each operation of the
+// formula costs as much as the whole.
+template <> inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
+  Split<SoftReal> split;
+  split.high = SoftReal::SumWithError(a, b, split.low);
+  return split;
+}
+#endif
+
 // 1 / n!, for n up to 20, where n! is still exact in a Real.
 template <typename Number> constexpr Number InverseFactorial(int n) {
   Number product = 1;
@@ -60,6 +70,17 @@ Number SumOf(const Series<Number> &series, Number z) {
   }
   return sum;
 }
+
+#if defined(__SIZEOF_INT128__)
+// The same sums: each step's product goes into its sum unpacked.
+template <> inline SoftReal SumOf(const Series<SoftReal> &series, SoftReal z) {
+  SoftReal sum = series.terms[8];
+  for (int index = 7; index >= 0; --index) {
+    sum = SoftReal::ProductPlus(sum, z, series.terms[index]);
+  }
+  return sum;
+}
+#endif
 
 // sin(x + tail) for |x| <= pi/4 and a tail below a unit of x: the small
 // terms are summed first, so that x itself is rounded only once.

@@ -172,6 +172,16 @@ public:
   constexpr SoftReal Magnitude() const {
     return SoftReal(static_cast<std::uint16_t>(head & 0x7FFF), significand);
   }
+  // The rounded sum, with a + b - sum exactly in `error`: what Knuth's
+  // two-sum gives, without its five further roundings.
+  static constexpr SoftReal SumWithError(SoftReal a, SoftReal b,
+                                         SoftReal &error);
+  // a * b + c with both operations rounded as the operators round them,
+  // the step of a polynomial's sum: where c is normal, of the other sign
+  // and over four times the product, in 64-bit words without packing the
+  // product in between.
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  ProductPlus(SoftReal a, SoftReal b, SoftReal c);
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
   // *this less the whole multiple of `divisor` towards zero: exact, with
@@ -323,7 +333,9 @@ private:
     const std::uint64_t small = aLarger ? b.significand : a.significand;
     const int distance = (largeHead & 0x7FFF) - (smallHead & 0x7FFF);
     if (distance > 63) {
-      return Sum(a, b, subtract);
+      // Below a quarter of the larger operand's unit the smaller one
+      // cannot move it, even where the difference falls a binade.
+      return distance > 65 ? SoftReal(largeHead, large) : Sum(a, b, subtract);
     }
     const std::uint64_t smallHigh = small >> distance;
     const std::uint64_t smallLow = (small << (63 - distance)) << 1;
@@ -377,9 +389,15 @@ private:
   }
 
   // By a power of two, as halving is, with a normal result: only the
-  // exponent changes.
+  // exponent changes. By three times a power of two, as in the cosine's
+  // z / 6, the 128-bit division is one of 64 bits by a constant.
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickQuotient(SoftReal a,
                                                              SoftReal b) {
+    constexpr std::uint64_t Three =
+        soft_real::IntegerBit | (soft_real::IntegerBit >> 1);
+    if (BothNormal(a, b) && b.significand == Three) {
+      return ByThree(a, b);
+    }
     if (!BothNormal(a, b) || b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }
@@ -390,6 +408,19 @@ private:
     return SoftReal(
         static_cast<std::uint16_t>(((a.head ^ b.head) & 0x8000) | exponent),
         a.significand);
+  }
+
+  // a / b for normal operands, b's significand that of three: the
+  // significand shifted up 64 bits over 3 * 2^62 is 4 x / 3.
+  static constexpr SoftReal ByThree(SoftReal a, SoftReal b) {
+    const std::uint64_t third = a.significand / 3;
+    const std::uint64_t left = 4 * (a.significand % 3);
+    const soft_real::Wide quotient =
+        (static_cast<soft_real::Wide>(third) << 2) + left / 3;
+    const std::uint64_t remainder = (left % 3) << 62;
+    return RoundQuotient(a.IsNegative() != b.IsNegative(),
+                         a.Exponent() - b.Exponent() + soft_real::Bias,
+                         quotient, remainder, b.significand);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
@@ -488,6 +519,16 @@ private:
     const soft_real::Wide quotient = dividend / y.significand;
     const std::uint64_t remainder =
         static_cast<std::uint64_t>(dividend - quotient * y.significand);
+    return RoundQuotient(negative, exponent, quotient, remainder,
+                         y.significand);
+  }
+
+  // Rounds the quotient of a significand shifted up 64 bits by another, of
+  // 64 or 65 bits, its remainder saying what lies below.
+  static constexpr SoftReal RoundQuotient(bool negative, std::int32_t exponent,
+                                          soft_real::Wide quotient,
+                                          std::uint64_t remainder,
+                                          std::uint64_t divisor) {
     if ((quotient >> 64) != 0) {
       const std::uint64_t low = (static_cast<std::uint64_t>(quotient) << 63) |
                                 (remainder != 0 ? 1 : 0);
@@ -496,13 +537,28 @@ private:
     }
     // One quotient bit short: the remainder against half the divisor says
     // what the next bit and the rest would be.
-    const std::uint64_t rest = y.significand - remainder;
+    const std::uint64_t rest = divisor - remainder;
     const std::uint64_t low = remainder == 0      ? 0
                               : remainder > rest  ? soft_real::Half | 1
                               : remainder == rest ? soft_real::Half
                                                   : 1;
     return RoundAndPack(negative, exponent - 1,
                         static_cast<std::uint64_t>(quotient), low);
+  }
+
+  // ProductPlus the whole way, kept apart so that its fast path stays short.
+  [[gnu::noinline]] static constexpr SoftReal
+  ProductThenSum(SoftReal a, SoftReal b, SoftReal c) {
+    return a * b + c;
+  }
+
+  // Knuth's two-sum itself, for the cases the direct one leaves.
+  [[gnu::noinline]] static constexpr SoftReal KnuthSum(SoftReal a, SoftReal b,
+                                                       SoftReal &error) {
+    const SoftReal sum = a + b;
+    const SoftReal fromB = sum - a;
+    error = (a - (sum - fromB)) + (b - fromB);
+    return sum;
   }
 
   static constexpr bool Less(SoftReal a, SoftReal b) {
@@ -594,6 +650,105 @@ constexpr std::int64_t SoftReal::Nearest() const {
   }
   const std::int64_t magnitude = static_cast<std::int64_t>(whole);
   return x.negative ? -magnitude : magnitude;
+}
+
+constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
+                                          SoftReal &error) {
+  error = SoftReal();
+  if (!BothNormal(a, b)) {
+    if (b.IsZero() && a.IsNormal()) {
+      return a;
+    }
+    if (a.IsZero() && b.IsNormal()) {
+      return b;
+    }
+    return KnuthSum(a, b, error);
+  }
+  const bool aLarger = a.Exponent() != b.Exponent()
+                           ? a.Exponent() > b.Exponent()
+                           : a.significand >= b.significand;
+  const SoftReal large = aLarger ? a : b;
+  const SoftReal small = aLarger ? b : a;
+  const int distance = large.Exponent() - small.Exponent();
+  if (distance > 65) {
+    // The smaller operand leaves the larger one as it is (see QuickSum).
+    error = small;
+    return large;
+  }
+  // Far enough from both ends of the range that neither the sum nor its
+  // error can be subnormal or overflow.
+  if (distance > 63 || large.Exponent() < 200 ||
+      large.Exponent() > soft_real::TopExponent - 3) {
+    return KnuthSum(a, b, error);
+  }
+  // Exact in 128 bits: the smaller operand's bits all stay above bit 0.
+  const soft_real::Wide big = static_cast<soft_real::Wide>(large.significand)
+                              << 63;
+  const soft_real::Wide part =
+      (static_cast<soft_real::Wide>(small.significand) << 63) >> distance;
+  const soft_real::Wide exact =
+      ((large.head ^ small.head) & 0x8000) != 0 ? big - part : big + part;
+  if (exact == 0) {
+    return SoftReal();
+  }
+  const int shift = soft_real::LeadingZeros(exact);
+  const soft_real::Wide normal = exact << shift;
+  std::int32_t exponent = large.Exponent() + 1 - shift;
+  std::uint64_t high = static_cast<std::uint64_t>(normal >> 64);
+  const std::uint64_t low = static_cast<std::uint64_t>(normal);
+  const bool up =
+      low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
+  const std::uint16_t sign = large.head & 0x8000;
+  // Rounding up leaves the sum above the exact value by the low part's
+  // complement.
+  const std::uint64_t rest = up ? 0 - low : low;
+  if (rest != 0) {
+    const int restShift = soft_real::LeadingZeros(rest);
+    error = SoftReal(static_cast<std::uint16_t>((up ? sign ^ 0x8000 : sign) |
+                                                (exponent - 64 - restShift)),
+                     rest << restShift);
+  }
+  high += up ? 1 : 0;
+  exponent += high == 0 ? 1 : 0;
+  high = high == 0 ? soft_real::IntegerBit : high;
+  return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+}
+
+constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
+  // The product's significand, its top bit brought to bit 127.
+  const soft_real::Wide product =
+      static_cast<soft_real::Wide>(a.significand) * b.significand;
+  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  std::uint64_t low = static_cast<std::uint64_t>(product);
+  const int productShift = static_cast<int>((high >> 63) ^ 1);
+  high = (high << productShift) | ((low >> 63) & productShift);
+  low <<= productShift;
+  std::int32_t productExponent =
+      a.Exponent() + b.Exponent() - soft_real::Bias + 1 - productShift;
+  // Both normal, of opposite signs, the product's exponent normal and at
+  // least three binades below c's, c itself away from the bottom: then the
+  // sum is c less under a quarter of it, normal, and found in two words.
+  const int distance = c.Exponent() - productExponent;
+  if (!BothNormal(a, b) || !c.IsNormal() ||
+      ((a.head ^ b.head ^ c.head) & 0x8000) == 0 || productExponent < 1 ||
+      distance < 3 || distance > 63 || c.Exponent() < 3) {
+    return ProductThenSum(a, b, c);
+  }
+  const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
+  std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+  // A carry out of the product makes it a power of two a binade up.
+  const int carry = rounded == 0 ? 1 : 0;
+  rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
+  const int partDistance = distance - carry;
+  const std::uint64_t partHigh = rounded >> partDistance;
+  const std::uint64_t partLow = rounded << (64 - partDistance);
+  std::uint64_t sumLow = 0 - partLow;
+  std::uint64_t sumHigh = c.significand - partHigh - (partLow != 0 ? 1 : 0);
+  const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
+  sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
+  sumLow <<= sumShift;
+  return RoundNormal(static_cast<std::uint16_t>(c.head & 0x8000),
+                     c.Exponent() - sumShift, sumHigh, sumLow);
 }
 
 inline SoftReal SoftReal::SquareRoot() const {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "pattern_math.h"
+#include "real_text.h"
 #include "x87_agreement.h"
 
 namespace {
@@ -196,6 +197,69 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+bool SameBits(SoftReal a, SoftReal b) {
+  return a.Head() == b.Head() && a.Significand() == b.Significand();
+}
+
+// The software two-sum computes its pair directly; it must be the pair that
+// Knuth's formula gives on the x87, cancellations and far operands included.
+TEST(SoftReal, SumWithErrorIsTheX87sTwoSum) {
+  real_operands::OperandSource source{20261221};
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const SoftReal a = source.Any();
+    const SoftReal b = source.Near(a);
+    SoftReal error;
+    const SoftReal sum = SoftReal::SumWithError(a, b, error);
+    const sine::Split<long double> native =
+        sine::ExactSum(x87_agreement::Native(a), x87_agreement::Native(b));
+    ASSERT_TRUE(SameBits(sum, X(native.high)) && SameBits(error, X(native.low)))
+        << RealText(a) << " + " << RealText(b);
+  }
+}
+
+// A polynomial's step in one: it must round twice, as the x87 does. The
+// third operand is often near the product, with either sign.
+TEST(SoftReal, ProductPlusRoundsAsTheX87Does) {
+  real_operands::OperandSource source{20261223};
+  for (int triple = 0; triple < 1000000; ++triple) {
+    const SoftReal a = source.Any();
+    const SoftReal b = source.Near(SoftReal::FromBits(0x3FFE, Top));
+    const SoftReal c = source.Near(a * b);
+    const long double native =
+        x87_agreement::Native(a) * x87_agreement::Native(b) +
+        x87_agreement::Native(c);
+    ASSERT_TRUE(SameBits(SoftReal::ProductPlus(a, b, c), X(native)))
+        << RealText(a) << " * " << RealText(b) << " + " << RealText(c);
+  }
+}
+
+// Division by three times a power of two, as the cosine's z / 6, has its own
+// path, which random divisors almost never take.
+TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
+  real_operands::OperandSource source{20261224};
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const SoftReal a = source.Any();
+    const std::uint64_t choice = source.Next();
+    const std::uint16_t head = static_cast<std::uint16_t>(
+        (choice & 0x8000) | (1 + (choice >> 16) % 0x7FFE));
+    const SoftReal b = Bits(head, Top | (Top >> 1));
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, b), "");
+  }
+}
+
+// The sine has its own shortcuts in software; every path of it must give
+// the x87's bits, the reductions of huge arguments among them.
+TEST(Sine, SoftwareGivesTheX87sBits) {
+  real_operands::OperandSource source{20261222};
+  for (int count = 0; count < 200000; ++count) {
+    const SoftReal any = source.Any();
+    const SoftReal x =
+        count % 64 == 0 ? any : RemainderOf(any, SoftReal::Scaled(1, 12));
+    ASSERT_TRUE(SameBits(Sine(x), X(Sine(x87_agreement::Native(x)))))
+        << RealText(x);
+  }
+}
 
 // The turn's sine and cosine are a table in every build; they must be what
 // the x87's library gives.
