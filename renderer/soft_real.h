@@ -11,7 +11,7 @@
 
 // The hot paths are forced inline for the step's speed, which costs half
 // again the code; a build made for size (the web page's module) leaves the
-// choice to the compiler, which keeps it as small as before.
+// choice to the compiler.
 #if defined(__OPTIMIZE_SIZE__)
 #define VORLANTIS_HOT_PATH
 #else
