@@ -1,7 +1,8 @@
-# The Debian source package built from its .dsc in bare Debian 12 chroots
+# The Debian source package built from its .dsc in a bare Debian 12 chroot
 # holding only build-essential and its Build-Depends (scripts/bare-build):
-# once with its tests, which proves the whole list, and once with nocheck,
-# which proves that only the tests need the packages marked <!nocheck>.
+# first with nocheck and only what that profile installs, which proves that
+# only the tests need the packages marked <!nocheck>; then, with the rest of
+# the list added, with its tests, which proves the whole list.
 source "$(dirname "$0")/../lib.sh"
 cd "$VORLANTIS_ROOT"
 need_packages debootstrap
@@ -27,16 +28,17 @@ without_test_packages() {
   [ -z "$found" ] || { printf 'installed: %s\n' "$found"; return 1; }
 }
 
-if check "the package builds and passes its tests in a bare chroot with only its Build-Depends" \
-  as_root bash scripts/bare-build "$dsc" "$out/check"; then
-  check "that build ran the unit and end-to-end tests" ran_the_tests "$out/check"
-  check "its .deb holds the files of the one built here" same_files_as_here "$out/check"
-fi
+built() { [ -f "$1/vorlantis_${version}_amd64.deb" ]; }
+as_root bash scripts/bare-build --nocheck-first "$dsc" "$out" || true
 if check "with DEB_BUILD_OPTIONS=nocheck it builds in a bare chroot without the test packages" \
-  as_root env DEB_BUILD_OPTIONS=nocheck bash scripts/bare-build "$dsc" "$out/nocheck"; then
+  built "$out/nocheck"; then
   check "that chroot had none of the <!nocheck> packages ($(echo $test_packages))" \
     without_test_packages "$out/nocheck"
   check "its .deb holds the files of the one built here" same_files_as_here "$out/nocheck"
+fi
+if check "with the rest of its Build-Depends it builds there and passes its tests" built "$out/check"; then
+  check "that build ran the unit and end-to-end tests" ran_the_tests "$out/check"
+  check "its .deb holds the files of the one built here" same_files_as_here "$out/check"
 fi
 
 finish

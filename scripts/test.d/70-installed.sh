@@ -49,6 +49,16 @@ wine_driver teardown
 rm -rf "$wine_state"
 
 # --- the hosts with the built binary
+# The daemons run as one test user with one home, and the package below is
+# installed for the whole machine, so two test runs sharing a machine take
+# turns from here on rather than changing these under each other.
+need_packages util-linux
+exec {daemons_turn}>>/run/lock/vorlantis-daemon-tests
+if ! flock --nonblock "$daemons_turn"; then
+  say "another test run is running the daemons; waiting for it to finish"
+  flock --timeout 1800 "$daemons_turn" ||
+    { echo "another test run ran the daemons for half an hour" >&2; exit 1; }
+fi
 check "XScreenSaver runs the built binary" tests/daemons/xscreensaver/run.sh build/linux/vorlantis
 check "MATE's screen saver runs the built binary through the theme's wrapper" \
   tests/daemons/mate/run.sh build/linux/vorlantis
