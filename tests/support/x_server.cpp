@@ -37,8 +37,8 @@ bool WaitForChild(pid_t pid, std::chrono::milliseconds limit) {
 
 } // namespace
 
-XServer::XServer(int width, int height, int depth)
-    : width_(width), height_(height), depth_(depth) {
+XServer::XServer(int width, int height, int depth, int visualClass)
+    : width_(width), height_(height), depth_(depth), visualClass_(visualClass) {
   XSetErrorHandler(IgnoreXError);
   if (!Launch()) {
     Kill();
@@ -68,6 +68,9 @@ bool XServer::Launch() {
                                    screen,       "-br",
                                    "-nolisten",  "tcp",
                                    "-noreset"};
+  if (visualClass_ >= 0) {
+    args.insert(args.end(), {"-cc", std::to_string(visualClass_)});
+  }
   std::vector<char *> argv;
   for (std::string &arg : args) {
     argv.push_back(arg.data());

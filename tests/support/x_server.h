@@ -12,8 +12,10 @@ namespace support {
 
 class XServer {
 public:
-  // The screen's size and depth: 8 is PseudoColor, 16 and 24 TrueColor.
-  explicit XServer(int width = 800, int height = 600, int depth = 24);
+  // The screen's size and depth: 8 is PseudoColor, 16 and 24 TrueColor,
+  // unless a visual class (X's, such as DirectColor) is given.
+  explicit XServer(int width = 800, int height = 600, int depth = 24,
+                   int visualClass = -1);
   ~XServer();
   XServer(const XServer &) = delete;
   XServer &operator=(const XServer &) = delete;
@@ -36,6 +38,7 @@ private:
   int width_;
   int height_;
   int depth_;
+  int visualClass_;
   pid_t pid_ = -1;
   std::string name_;
   Display *display_ = nullptr;

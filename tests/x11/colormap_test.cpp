@@ -170,10 +170,15 @@ protected:
     return color.red != 0 || color.green != 0 || color.blue != 0;
   }
 
+  // A DirectColor pixel holds the cell's index in each channel.
   std::vector<Rgb> Cells() {
     std::vector<XColor> cells(static_cast<std::size_t>(visual_->map_entries));
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      cells[i].pixel = i;
+      cells[i].pixel =
+          visual_->c_class == DirectColor
+              ? (Spread(i, visual_->red_mask) | Spread(i, visual_->green_mask) |
+                 Spread(i, visual_->blue_mask))
+              : i;
     }
     XQueryColors(display_, colormap_, cells.data(),
                  static_cast<int>(cells.size()));
@@ -208,7 +213,15 @@ protected:
     return Distance(shown, drawn) <= 1.5 * nearest + 2;
   }
 
-  support::XServer server_{Width, Height, GetParam().depth};
+  static unsigned long Spread(unsigned long index, unsigned long mask) {
+    for (unsigned long low = mask & -mask; low > 1; low >>= 1) {
+      index <<= 1;
+    }
+    return index & mask;
+  }
+
+  support::XServer server_{Width, Height, GetParam().depth,
+                           GetParam().visualClass};
   Display *display_ = nullptr;
   Visual *visual_ = nullptr;
   Colormap colormap_ = None;
@@ -271,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
     Visuals, ColormapTest,
     ::testing::Values(ColormapCase{{"PseudoColor8"}, 8, PseudoColor},
                       ColormapCase{{"TrueColor16"}, 16, TrueColor},
-                      ColormapCase{{"TrueColor24"}, 24, TrueColor}),
+                      ColormapCase{{"TrueColor24"}, 24, TrueColor},
+                      ColormapCase{{"DirectColor24"}, 24, DirectColor}),
     support::CaseName());
 
 } // namespace

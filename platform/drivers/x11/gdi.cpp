@@ -10,31 +10,20 @@
 
 #include "x11_driver.h"
 
-namespace {
-
-// Where one colour channel sits in a TrueColor pixel.
-struct ChannelLayout {
-  unsigned long mask = 0;
-  int shift = 0;
-  int bits = 0;
-};
-
-} // namespace
-
 // GDI's device context, as far as the program uses one.
 struct PlatformDeviceContextTag {
   Drawable drawable = None;
   GC gc = nullptr;
   COLORREF color = 0;     // colour of the GC's foreground
   bool trueColor = false; // a pixel is made from the masks below
-  ChannelLayout red;
-  ChannelLayout green;
-  ChannelLayout blue;
+  x11::ChannelLayout red;
+  x11::ChannelLayout green;
+  x11::ChannelLayout blue;
   unsigned long opaque = 0; // bits beyond the colour ones, e.g. alpha
   x11::Palette palette;     // the colormap's cells, on other visuals
 };
 
-namespace {
+namespace x11 {
 
 ChannelLayout LayoutOf(unsigned long mask) {
   ChannelLayout layout;
@@ -49,6 +38,13 @@ ChannelLayout LayoutOf(unsigned long mask) {
   }
   return layout;
 }
+
+} // namespace x11
+
+namespace {
+
+using x11::ChannelLayout;
+using x11::LayoutOf;
 
 unsigned long Channel(unsigned value, const ChannelLayout &layout) {
   const unsigned long scaled =

@@ -30,12 +30,8 @@ XColor Requested(COLORREF color) {
   return wanted;
 }
 
-unsigned long Spread(unsigned long index, unsigned long mask) {
-  int shift = 0;
-  while (mask != 0 && ((mask >> shift) & 1) == 0) {
-    ++shift;
-  }
-  return (index << shift) & mask;
+unsigned long Spread(unsigned long index, const ChannelLayout &channel) {
+  return (index << channel.shift) & channel.mask;
 }
 
 // A PseudoColor pixel is the cell's index; a DirectColor one holds an index
@@ -112,9 +108,9 @@ void OpenPalette(Palette &palette, Colormap colormap, const Visual &visual) {
   palette.colormap = colormap;
   palette.size = visual.map_entries > 0 ? visual.map_entries : 0;
   palette.direct = visual.c_class == DirectColor;
-  palette.red = visual.red_mask;
-  palette.green = visual.green_mask;
-  palette.blue = visual.blue_mask;
+  palette.red = LayoutOf(visual.red_mask);
+  palette.green = LayoutOf(visual.green_mask);
+  palette.blue = LayoutOf(visual.blue_mask);
 }
 
 unsigned long PaletteEntry(Palette &palette, COLORREF color) {

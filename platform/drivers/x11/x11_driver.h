@@ -21,14 +21,22 @@ struct Monitor {
   int height = 0;
 };
 
+// Where one colour channel sits in a pixel, from the visual's mask.
+struct ChannelLayout {
+  unsigned long mask = 0;
+  int shift = 0; // of the mask's lowest bit
+  int bits = 0;  // in the mask
+};
+ChannelLayout LayoutOf(unsigned long mask);
+
 // The colours a device context draws with where pixels are colormap cells.
 struct Palette {
   Colormap colormap = None;
   int size = 0;        // the colormap's cells
-  bool direct = false; // DirectColor: an index per channel, in these masks
-  unsigned long red = 0;
-  unsigned long green = 0;
-  unsigned long blue = 0;
+  bool direct = false; // DirectColor: an index per channel, in these places
+  ChannelLayout red;
+  ChannelLayout green;
+  ChannelLayout blue;
   std::unordered_map<COLORREF, unsigned long> pixels; // each colour's pixel
   std::vector<unsigned long> allocated; // cells we hold, freed at the end
   std::vector<XColor> cells; // the colormap's colours, read once it is full
