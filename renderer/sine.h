@@ -99,6 +99,15 @@ template <typename Number> Split<Number> HalvesOf(Number x) {
   return {high, x - high};
 }
 
+#if defined(__SIZEOF_INT128__)
+// The same halves computed at once, as the sum above.
+template <> inline Split<SoftReal> HalvesOf(SoftReal x) {
+  Split<SoftReal> halves;
+  halves.high = SoftReal::HighHalf(x, halves.low);
+  return halves;
+}
+#endif
+
 // cos(x + tail) for |x| <= pi/4: x^2 / 2 is taken exactly, since it is up
 // to a third of the result and any error in it would show in full.
 template <typename Number> Number CosineNear(Number x, Number tail) {

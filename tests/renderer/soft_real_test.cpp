@@ -248,6 +248,60 @@ TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
   }
 }
 
+// The fast paths of the operators serve exponents from 0x3000 to 0x4FFF
+// and leave the rest to the general ones; on both sides of either edge,
+// and across it, every operation must still give the x87's bits.
+TEST(SoftReal, OperandsAtTheFastPathsEdgesAgreeWithTheX87) {
+  const Operation operations[] = {Operation::Add, Operation::Subtract,
+                                  Operation::Multiply, Operation::Divide};
+  real_operands::OperandSource source{20261225};
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const std::uint64_t choice = source.Next();
+    const int edge = (choice & 1) != 0 ? 0x3000 : 0x5000;
+    const SoftReal a =
+        Bits(static_cast<std::uint16_t>(((choice >> 1) & 0x8000) |
+                                        (edge - 3 + (choice >> 20) % 6)),
+             source.Next() | Top);
+    const SoftReal b = (choice & 2) != 0 ? source.Near(a) : source.Any();
+    const Operation operation = operations[(choice >> 8) % 4];
+    ASSERT_EQ(x87_agreement::Disagreement(operation, a, b), "");
+  }
+}
+
+// The cosine's split of its argument into halves is computed directly in
+// software; it must give the pair that Veltkamp's formula gives on the x87,
+// ties to 32 bits and carries out of the high half included.
+TEST(SoftReal, HighHalfIsTheX87sVeltkampSplit) {
+  real_operands::OperandSource source{20261226};
+  for (int count = 0; count < 1000000; ++count) {
+    const SoftReal any = source.Any();
+    const std::uint64_t choice = source.Next();
+    std::uint64_t significand = any.Significand();
+    const bool normal =
+        (any.Head() & 0x7FFF) != 0 && (any.Head() & 0x7FFF) != 0x7FFF;
+    switch (normal ? choice % 4 : 3) {
+    case 0: // a tie to 32 bits
+      significand = (significand & ~std::uint64_t{0xFFFFFFFF}) | 0x80000000;
+      break;
+    case 1: // the high half all ones, so that rounding carries
+      significand |= ~std::uint64_t{0xFFFFFFFF};
+      break;
+    case 2: // nothing below the high half
+      significand &= ~std::uint64_t{0xFFFFFFFF};
+      break;
+    default:
+      break;
+    }
+    const SoftReal x = Bits(any.Head(), significand);
+    SoftReal low;
+    const SoftReal high = SoftReal::HighHalf(x, low);
+    const sine::Split<long double> native =
+        sine::HalvesOf(x87_agreement::Native(x));
+    ASSERT_TRUE(SameBits(high, X(native.high)) && SameBits(low, X(native.low)))
+        << RealText(x);
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
