@@ -74,11 +74,7 @@ Number SumOf(const Series<Number> &series, Number z) {
 #if defined(__SIZEOF_INT128__)
 // The same sums: each step's product goes into its sum unpacked.
 template <> inline SoftReal SumOf(const Series<SoftReal> &series, SoftReal z) {
-  SoftReal sum = series.terms[8];
-  for (int index = 7; index >= 0; --index) {
-    sum = SoftReal::ProductPlus(sum, z, series.terms[index]);
-  }
-  return sum;
+  return SoftReal::Horner(series.terms, 9, z);
 }
 #endif
 
@@ -129,15 +125,33 @@ template <typename Number> Number CosineNear(Number x, Number tail) {
 // bits, so that each of their products with `turns` is exact; the two
 // subtractions that round keep their errors in the low part.
 template <typename Number>
+constexpr Number HalfPi1 = ExactNumber<Number>(0xc90fdaa200000000, -63);
+template <typename Number>
+constexpr Number HalfPi2 = ExactNumber<Number>(0x85a308d300000000, -97);
+template <typename Number>
+constexpr Number HalfPi3 = ExactNumber<Number>(0x98cc51701b839a25, -132);
+
+template <typename Number>
 Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
-  constexpr Number HalfPi1 = ExactNumber<Number>(0xc90fdaa200000000, -63);
-  constexpr Number HalfPi2 = ExactNumber<Number>(0x85a308d300000000, -97);
-  constexpr Number HalfPi3 = ExactNumber<Number>(0x98cc51701b839a25, -132);
   const Number n = static_cast<Number>(turns);
-  const Split<Number> second = ExactSum(x - n * HalfPi1, -(n * HalfPi2));
-  const Split<Number> third = ExactSum(second.high, -(n * HalfPi3));
+  const Split<Number> second =
+      ExactSum(x - n * HalfPi1<Number>, -(n * HalfPi2<Number>));
+  const Split<Number> third = ExactSum(second.high, -(n * HalfPi3<Number>));
   return {third.high, third.low + second.low};
 }
+
+#if defined(__SIZEOF_INT128__)
+// The same, the two exact products formed from the integer itself.
+template <>
+inline Split<SoftReal> LessQuarterTurns(SoftReal x, std::int64_t turns) {
+  const Split<SoftReal> second =
+      ExactSum(x - SoftReal::WholeTimes(turns, HalfPi1<SoftReal>),
+               -SoftReal::WholeTimes(turns, HalfPi2<SoftReal>));
+  const Split<SoftReal> third = ExactSum(
+      second.high, -(static_cast<SoftReal>(turns) * HalfPi3<SoftReal>));
+  return {third.high, third.low + second.low};
+}
+#endif
 
 } // namespace sine
 

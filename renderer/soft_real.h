@@ -97,7 +97,9 @@ public:
                         significand << shift, 0);
   }
 
-  constexpr std::uint16_t Head() const { return head; }
+  constexpr std::uint16_t Head() const {
+    return static_cast<std::uint16_t>(head);
+  }
   constexpr std::uint64_t Significand() const { return significand; }
 
   constexpr SoftReal operator-() const {
@@ -179,12 +181,20 @@ public:
   // x rounded to its 32 high bits, with x - high exactly in `low`: what
   // Veltkamp's split by 2^32 + 1 gives, without its four roundings.
   static constexpr SoftReal HighHalf(SoftReal x, SoftReal &low);
+  // n * c, as the operator rounds it: exact and formed directly where |n|
+  // is below 2^32 and c a moderate value of 32 significant bits.
+  VORLANTIS_HOT_PATH static constexpr SoftReal WholeTimes(std::int64_t n,
+                                                          SoftReal c);
   // a * b + c with both operations rounded as the operators round them,
   // the step of a polynomial's sum: where c is normal, of the other sign
   // and over four times the product, in 64-bit words without packing the
   // product in between.
   VORLANTIS_HOT_PATH static constexpr SoftReal
   ProductPlus(SoftReal a, SoftReal b, SoftReal c);
+  // A polynomial's sum by Horner's rule, each step ProductPlus(sum, z,
+  // terms[index]) from the top term down to terms[0].
+  static constexpr SoftReal Horner(const SoftReal *terms, int count,
+                                   SoftReal z);
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
   // *this less the whole multiple of `divisor` towards zero: exact, with
@@ -567,6 +577,12 @@ private:
     return sum;
   }
 
+  // WholeTimes the whole way.
+  [[gnu::noinline]] static constexpr SoftReal ConvertedTimes(std::int64_t n,
+                                                             SoftReal c) {
+    return SoftReal(n) * c;
+  }
+
   // Veltkamp's split itself, for the values the direct one leaves.
   [[gnu::noinline]] static constexpr SoftReal VeltkampSplit(SoftReal x,
                                                             SoftReal &low) {
@@ -633,7 +649,7 @@ private:
   }
 
   std::uint64_t significand;
-  std::uint16_t head;
+  std::uint32_t head;
 };
 
 constexpr std::int64_t SoftReal::Nearest() const {
@@ -727,6 +743,22 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
 }
 
+constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  if (n == 0 || (magnitude >> 32) != 0 || FromModerateLow(c) >= ModerateSpan ||
+      static_cast<std::uint32_t>(c.significand) != 0) {
+    return ConvertedTimes(n, c);
+  }
+  // Both factors fit in 32 bits, so their product in 64.
+  const std::uint64_t product = magnitude * (c.significand >> 32);
+  const int shift = soft_real::LeadingZeros(product);
+  return SoftReal(
+      static_cast<std::uint16_t>(((c.head ^ (n < 0 ? 0x8000 : 0)) & 0x8000) |
+                                 (c.Exponent() + 32 - shift)),
+      product << shift);
+}
+
 constexpr SoftReal SoftReal::HighHalf(SoftReal x, SoftReal &low) {
   if (FromModerateLow(x) >= ModerateSpan) {
     return VeltkampSplit(x, low);
@@ -789,6 +821,62 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
   sumLow <<= sumShift;
   return RoundModerate(static_cast<std::uint16_t>(c.head & 0x8000),
                        c.Exponent() - sumShift, sumHigh, sumLow);
+}
+
+constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
+                                    SoftReal z) {
+  SoftReal sum = terms[count - 1];
+  int index = count - 2;
+  // With z positive and moderate, each product has the sum's sign and a
+  // normal exponent while the sum stays within a binade of a moderate
+  // term: then the steps that ProductPlus takes in words go on with the
+  // sum unpacked, each still checking its term's sign and distance.
+  if (!z.IsNegative() &&
+      (FromModerateLow(z) | FromModerateLow(sum)) < ModerateSpan) {
+    std::uint16_t sign = sum.head & 0x8000;
+    std::int32_t exponent = sum.Exponent();
+    std::uint64_t significand = sum.significand;
+    const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
+    for (; index >= 0; --index) {
+      const SoftReal c = terms[index];
+      const soft_real::Wide product =
+          static_cast<soft_real::Wide>(significand) * z.significand;
+      std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+      std::uint64_t low = static_cast<std::uint64_t>(product);
+      const int productShift = static_cast<int>((high >> 63) ^ 1);
+      high = (high << productShift) | ((low >> 63) & productShift);
+      low <<= productShift;
+      const int distance = c.Exponent() - (exponent + zExponent - productShift);
+      if (FromModerateLow(c) - 1 >= ModerateSpan - 1 ||
+          ((sign ^ c.head) & 0x8000) == 0 ||
+          static_cast<unsigned>(distance - 3) > 60) {
+        break;
+      }
+      const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
+      std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+      const int carry = rounded == 0 ? 1 : 0;
+      rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
+      const int partDistance = distance - carry;
+      const std::uint64_t partHigh = rounded >> partDistance;
+      const std::uint64_t partLow = rounded << (64 - partDistance);
+      std::uint64_t sumLow = 0 - partLow;
+      std::uint64_t sumHigh = c.significand - partHigh - (partLow != 0 ? 1 : 0);
+      const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
+      sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
+      sumLow <<= sumShift;
+      const std::uint64_t sumTowardsCarry =
+          (soft_real::Half - 1) + (sumHigh & 1);
+      sumHigh += sumLow + sumTowardsCarry < sumLow ? 1 : 0;
+      exponent = c.Exponent() - sumShift + (sumHigh == 0 ? 1 : 0);
+      significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
+      sign = c.head & 0x8000;
+    }
+    sum = SoftReal(static_cast<std::uint16_t>(sign | exponent), significand);
+  }
+  for (; index >= 0; --index) {
+    sum = ProductPlus(sum, z, terms[index]);
+  }
+  return sum;
 }
 
 inline SoftReal SoftReal::SquareRoot() const {

@@ -302,6 +302,51 @@ TEST(SoftReal, HighHalfIsTheX87sVeltkampSplit) {
   }
 }
 
+// The series' sums keep their value unpacked from term to term while the
+// terms allow; for arguments in and out of the sine's range they must
+// round every step as the x87 does.
+TEST(SoftReal, HornerSumsAsTheX87Does) {
+  real_operands::OperandSource source{20261227};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    // Mostly what the sine gives its series, from 0 to about 0.62.
+    const SoftReal z = choice % 8 == 0
+                           ? source.Any()
+                           : Bits(static_cast<std::uint16_t>(
+                                      soft_real::Bias - 1 - (choice >> 8) % 80),
+                                  source.Next() | Top);
+    const bool sine = (choice & 0x10) != 0;
+    const SoftReal soft = sine::SumOf(
+        sine ? sine::SineSeries<SoftReal> : sine::CosineSeries<SoftReal>, z);
+    const long double native = sine::SumOf(
+        sine ? sine::SineSeries<long double> : sine::CosineSeries<long double>,
+        x87_agreement::Native(z));
+    ASSERT_TRUE(SameBits(soft, X(native))) << RealText(z);
+  }
+}
+
+// The quarter turns' exact products come straight from the integer; they
+// must be the x87's products of the converted integer, for integers too
+// wide for that and constants of more bits included.
+TEST(SoftReal, WholeTimesIsTheX87sProduct) {
+  real_operands::OperandSource source{20261228};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    const std::int64_t magnitude = static_cast<std::int64_t>(
+        source.Next() >> (choice % 8 == 0 ? 1 : 30 + (choice >> 8) % 34));
+    const std::int64_t n = (choice & 0x10) != 0 ? -magnitude : magnitude;
+    const SoftReal any = source.Any();
+    const SoftReal c =
+        (choice & 0x20) != 0
+            ? any
+            : Bits(any.Head(), any.Significand() & ~std::uint64_t{0xFFFFFFFF});
+    const long double native =
+        static_cast<long double>(n) * x87_agreement::Native(c);
+    ASSERT_TRUE(SameBits(SoftReal::WholeTimes(n, c), X(native)))
+        << n << " * " << RealText(c);
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
