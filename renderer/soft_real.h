@@ -654,6 +654,20 @@ private:
 
 constexpr std::int64_t SoftReal::Nearest() const {
   constexpr std::int64_t Indefinite = std::numeric_limits<std::int64_t>::min();
+  // From a half to 2^62 the whole part and the fraction are both in the
+  // significand and the result fits; the rounding direction and the sign,
+  // as good as random for a pixel's coordinate, are taken without a
+  // branch.
+  const int fieldPower = Exponent() - soft_real::Bias;
+  if (static_cast<unsigned>(fieldPower + 1) <= 62) {
+    const int shift = 63 - fieldPower;
+    std::uint64_t whole = (significand >> 1) >> (shift - 1);
+    const std::uint64_t fraction = significand << (64 - shift);
+    const std::uint64_t towardsCarry = (soft_real::Half - 1) + (whole & 1);
+    whole += fraction + towardsCarry < fraction ? 1 : 0;
+    const std::uint64_t negate = 0 - static_cast<std::uint64_t>(IsNegative());
+    return static_cast<std::int64_t>((whole ^ negate) - negate);
+  }
   if (Exponent() == soft_real::TopExponent) {
     return Indefinite;
   }

@@ -347,6 +347,29 @@ TEST(SoftReal, WholeTimesIsTheX87sProduct) {
   }
 }
 
+// From a half to 2^62 the rounding to an integer has a path of its own;
+// across that range and past both ends of it, ties included, it must give
+// what llrint gives on the x87.
+TEST(SoftReal, NearestIntegersAreTheX87s) {
+  real_operands::OperandSource source{20261229};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    const int power = static_cast<int>((choice >> 8) % 68) - 3;
+    std::uint64_t significand = source.Next() | Top;
+    if ((choice & 0x10) != 0 && power >= 0 && power < 63) {
+      // A tie: nothing below the half.
+      significand =
+          (significand & ~(AllOnes >> (power + 1))) | (Top >> (power + 1));
+    }
+    const SoftReal x =
+        Bits(static_cast<std::uint16_t>(((choice & 1) << 15) |
+                                        (soft_real::Bias + power)),
+             significand);
+    ASSERT_EQ(x87_agreement::Disagreement(Operation::Nearest, x, x), "")
+        << RealText(x);
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
