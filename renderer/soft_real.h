@@ -195,6 +195,13 @@ public:
   // terms[index]) from the top term down to terms[0].
   static constexpr SoftReal Horner(const SoftReal *terms, int count,
                                    SoftReal z);
+  // *this + *this, as the operator rounds it.
+  constexpr SoftReal Twice() const {
+    if (FromModerateLow(*this) >= ModerateSpan) {
+      return *this + *this;
+    }
+    return SoftReal(static_cast<std::uint16_t>(head + 1), significand);
+  }
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
   // *this less the whole multiple of `divisor` towards zero: exact, with

@@ -370,6 +370,32 @@ TEST(SoftReal, NearestIntegersAreTheX87s) {
   }
 }
 
+// The cosine doubles its high half by the exponent alone, and takes 1 less
+// half its square with the error as the two-sum's pair below a half; both
+// must give the bits of the formulas they stand for on the x87.
+TEST(SoftReal, TwiceAndOneLessAreTheX87sFormulas) {
+  real_operands::OperandSource source{20261230};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    // Mostly what the cosine gives, from 0 to about 0.31.
+    const SoftReal x =
+        choice % 8 == 0
+            ? source.Any()
+            : Bits(static_cast<std::uint16_t>(soft_real::Bias - 2 -
+                                              (choice >> 8) % 100),
+                   // often exact in 1 - x, with zeros at the bottom
+                   (source.Next() & (AllOnes << (choice >> 16) % 64)) | Top);
+    const long double native = x87_agreement::Native(x);
+    ASSERT_TRUE(SameBits(sine::Twice(x), X(sine::Twice(native))))
+        << RealText(x);
+    const sine::Split<SoftReal> soft = sine::OneLess(x);
+    const sine::Split<long double> formula = sine::OneLess(native);
+    ASSERT_TRUE(SameBits(soft.high, X(formula.high)) &&
+                SameBits(soft.low, X(formula.low)))
+        << RealText(x);
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
