@@ -24,16 +24,6 @@ template <typename Number> Split<Number> ExactSum(Number a, Number b) {
   return {sum, (a - (sum - fromB)) + (b - fromB)};
 }
 
-#if defined(__SIZEOF_INT128__)
-// The same two values computed at once: in software each operation of the
-// formula costs as much as the whole.
-template <> inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
-  Split<SoftReal> split;
-  split.high = SoftReal::SumWithError(a, b, split.low);
-  return split;
-}
-#endif
-
 // 1 / n!, for n up to 20, where n! is still exact in a Real.
 template <typename Number> constexpr Number InverseFactorial(int n) {
   Number product = 1;
@@ -71,17 +61,6 @@ Number SumOf(const Series<Number> &series, Number z) {
   return sum;
 }
 
-#if defined(__SIZEOF_INT128__)
-// The same sums: each step's product goes into its sum unpacked.
-template <> inline SoftReal SumOf(const Series<SoftReal> &series, SoftReal z) {
-  SoftReal sum = series.terms[8];
-  for (int index = 7; index >= 0; --index) {
-    sum = SoftReal::ProductPlus(sum, z, series.terms[index]);
-  }
-  return sum;
-}
-#endif
-
 // sin(x + tail) for |x| <= pi/4 and a tail below a unit of x: the small
 // terms are summed first, so that x itself is rounded only once.
 template <typename Number> Number SineNear(Number x, Number tail) {
@@ -99,36 +78,94 @@ template <typename Number> Split<Number> HalvesOf(Number x) {
   return {high, x - high};
 }
 
+// x + x, exactly.
+template <typename Number> Number Twice(Number x) { return x + x; }
+
+// 1 - half and its error, for half from 0 to 1/2: 1 less the rounded
+// difference is then exact, and so is the error.
+template <typename Number> Split<Number> OneLess(Number half) {
+  const Number rest = 1 - half;
+  return {rest, (1 - rest) - half};
+}
+
 // cos(x + tail) for |x| <= pi/4: x^2 / 2 is taken exactly, since it is up
 // to a third of the result and any error in it would show in full.
 template <typename Number> Number CosineNear(Number x, Number tail) {
   const Split<Number> halves = HalvesOf(x);
   const Number squareHigh = halves.high * halves.high;
-  const Number squareLow =
-      halves.low * (halves.high + halves.high + halves.low);
+  const Number squareLow = halves.low * (Twice(halves.high) + halves.low);
   const Number z = squareHigh + squareLow;
-  const Number half = squareHigh / 2;
-  const Number rest = 1 - half;
-  const Number restError = (1 - rest) - half;
+  const Split<Number> rest = OneLess(squareHigh / 2);
   const Number small =
-      (restError - squareLow / 2) +
+      (rest.low - squareLow / 2) +
       (z * z * SumOf(CosineSeries<Number>, z) - tail * x * (1 - z / 6));
-  return rest + small;
+  return rest.high + small;
 }
+
+template <typename Number>
+constexpr Number HalfPi1 = ExactNumber<Number>(0xc90fdaa200000000, -63);
+template <typename Number>
+constexpr Number HalfPi2 = ExactNumber<Number>(0x85a308d300000000, -97);
+template <typename Number>
+constexpr Number HalfPi3 = ExactNumber<Number>(0x98cc51701b839a25, -132);
 
 // x less `turns` quarter turns: pi/2 in three parts, the first two of 32
 // bits, so that each of their products with `turns` is exact; the two
 // subtractions that round keep their errors in the low part.
 template <typename Number>
 Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
-  constexpr Number HalfPi1 = ExactNumber<Number>(0xc90fdaa200000000, -63);
-  constexpr Number HalfPi2 = ExactNumber<Number>(0x85a308d300000000, -97);
-  constexpr Number HalfPi3 = ExactNumber<Number>(0x98cc51701b839a25, -132);
   const Number n = static_cast<Number>(turns);
-  const Split<Number> second = ExactSum(x - n * HalfPi1, -(n * HalfPi2));
-  const Split<Number> third = ExactSum(second.high, -(n * HalfPi3));
+  const Split<Number> second =
+      ExactSum(x - n * HalfPi1<Number>, -(n * HalfPi2<Number>));
+  const Split<Number> third = ExactSum(second.high, -(n * HalfPi3<Number>));
   return {third.high, third.low + second.low};
 }
+
+#if defined(__SIZEOF_INT128__)
+// The software type computes some of the formulas above at once, with the
+// very bits they give: in software each operation of a formula costs about
+// as much as the whole.
+
+template <> inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
+  Split<SoftReal> split;
+  split.high = SoftReal::SumWithError(a, b, split.low);
+  return split;
+}
+
+// Each step's product goes into its sum unpacked.
+template <> inline SoftReal SumOf(const Series<SoftReal> &series, SoftReal z) {
+  return SoftReal::Horner(series.terms, 9, z);
+}
+
+template <> inline Split<SoftReal> HalvesOf(SoftReal x) {
+  Split<SoftReal> halves;
+  halves.high = SoftReal::HighHalf(x, halves.low);
+  return halves;
+}
+
+// The exponent alone doubles.
+template <> inline SoftReal Twice(SoftReal x) { return x.Twice(); }
+
+// Below a half, the two-sum's pair.
+template <> inline Split<SoftReal> OneLess(SoftReal half) {
+  if (!(half.Head() < 0x3FFE)) {
+    const SoftReal rest = 1 - half;
+    return {rest, (1 - rest) - half};
+  }
+  return ExactSum(SoftReal(1), -half);
+}
+
+// The two exact products formed from the integer itself.
+template <>
+inline Split<SoftReal> LessQuarterTurns(SoftReal x, std::int64_t turns) {
+  const Split<SoftReal> second =
+      ExactSum(x - SoftReal::WholeTimes(turns, HalfPi1<SoftReal>),
+               -SoftReal::WholeTimes(turns, HalfPi2<SoftReal>));
+  const Split<SoftReal> third = ExactSum(
+      second.high, -(static_cast<SoftReal>(turns) * HalfPi3<SoftReal>));
+  return {third.high, third.low + second.low};
+}
+#endif
 
 } // namespace sine
 

@@ -97,7 +97,9 @@ public:
                         significand << shift, 0);
   }
 
-  constexpr std::uint16_t Head() const { return head; }
+  constexpr std::uint16_t Head() const {
+    return static_cast<std::uint16_t>(head);
+  }
   constexpr std::uint64_t Significand() const { return significand; }
 
   constexpr SoftReal operator-() const {
@@ -176,12 +178,30 @@ public:
   // two-sum gives, without its five further roundings.
   static constexpr SoftReal SumWithError(SoftReal a, SoftReal b,
                                          SoftReal &error);
+  // x rounded to its 32 high bits, with x - high exactly in `low`: what
+  // Veltkamp's split by 2^32 + 1 gives, without its four roundings.
+  static constexpr SoftReal HighHalf(SoftReal x, SoftReal &low);
+  // n * c, as the operator rounds it: exact and formed directly where |n|
+  // is below 2^32 and c a moderate value of 32 significant bits.
+  VORLANTIS_HOT_PATH static constexpr SoftReal WholeTimes(std::int64_t n,
+                                                          SoftReal c);
   // a * b + c with both operations rounded as the operators round them,
   // the step of a polynomial's sum: where c is normal, of the other sign
   // and over four times the product, in 64-bit words without packing the
   // product in between.
   VORLANTIS_HOT_PATH static constexpr SoftReal
   ProductPlus(SoftReal a, SoftReal b, SoftReal c);
+  // A polynomial's sum by Horner's rule, each step ProductPlus(sum, z,
+  // terms[index]) from the top term down to terms[0].
+  static constexpr SoftReal Horner(const SoftReal *terms, int count,
+                                   SoftReal z);
+  // *this + *this, as the operator rounds it.
+  constexpr SoftReal Twice() const {
+    if (FromModerateLow(*this) >= ModerateSpan) {
+      return *this + *this;
+    }
+    return SoftReal(static_cast<std::uint16_t>(head + 1), significand);
+  }
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
   // *this less the whole multiple of `divisor` towards zero: exact, with
@@ -284,24 +304,33 @@ private:
     return static_cast<unsigned>(Exponent() - 1) < 0x7FFE;
   }
 
-  static constexpr bool BothNormal(SoftReal a, SoftReal b) {
-    return a.IsNormal() && b.IsNormal();
+  // The fast paths serve values from 2^-4095 to below 2^4097, far beyond
+  // anything a pattern computes: a sum, product or quotient of two such
+  // values, rounded, is normal and finite, so those paths need no check on
+  // their result. One test covers both operands, as the span is a power of
+  // two and an exponent outside it leaves a bit above the span.
+  static constexpr unsigned ModerateLow = 0x3000;
+  static constexpr unsigned ModerateSpan = 0x2000;
+
+  static constexpr unsigned FromModerateLow(SoftReal a) {
+    return static_cast<unsigned>(a.Exponent()) - ModerateLow;
   }
 
-  // Rounds high:low to nearest-even where the exponent is known to be
-  // normal before rounding; a carry may still overflow it.
+  static constexpr bool BothModerate(SoftReal a, SoftReal b) {
+    return (FromModerateLow(a) | FromModerateLow(b)) < ModerateSpan;
+  }
+
+  // Rounds high:low to nearest-even where the exponent stays normal even
+  // after a carry.
   VORLANTIS_HOT_PATH static constexpr SoftReal
-  RoundNormal(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
-              std::uint64_t low) {
+  RoundModerate(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
+                std::uint64_t low) {
     // Up when low and the odd bit pass a half: then the sum below carries
     // out of the word. A carry out of high makes it a power of two.
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
     high += low + towardsCarry < low ? 1 : 0;
     exponent += high == 0 ? 1 : 0;
     high = high == 0 ? soft_real::IntegerBit : high;
-    if (exponent >= soft_real::TopExponent) {
-      return Infinity(sign != 0);
-    }
     return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
   }
 
@@ -311,7 +340,7 @@ private:
   // other case goes the whole way.
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickSum(SoftReal a, SoftReal b,
                                                         bool subtract) {
-    if (!BothNormal(a, b)) {
+    if (!BothModerate(a, b)) {
       // A zero beside a normal operand leaves that operand, as an exact
       // sum's error term often is; every other case goes the whole way.
       if (b.IsZero() && a.IsNormal()) {
@@ -360,18 +389,15 @@ private:
         high = (high << shift) | (low >> (64 - shift));
         low <<= shift;
         exponent -= shift;
-        if (exponent < 1) {
-          return Sum(a, b, subtract);
-        }
       }
     }
-    return RoundNormal(static_cast<std::uint16_t>(largeHead & 0x8000), exponent,
-                       high, low);
+    return RoundModerate(static_cast<std::uint16_t>(largeHead & 0x8000),
+                         exponent, high, low);
   }
 
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickProduct(SoftReal a,
                                                             SoftReal b) {
-    if (!BothNormal(a, b)) {
+    if (!BothModerate(a, b)) {
       return Product(a, b);
     }
     soft_real::Wide product =
@@ -379,13 +405,10 @@ private:
     const int shift = (product >> 127) == 0 ? 1 : 0;
     const std::int32_t exponent =
         a.Exponent() + b.Exponent() - soft_real::Bias + 1 - shift;
-    if (static_cast<unsigned>(exponent - 1) >= 0x7FFE) {
-      return Product(a, b);
-    }
     product <<= shift;
-    return RoundNormal(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
-                       exponent, static_cast<std::uint64_t>(product >> 64),
-                       static_cast<std::uint64_t>(product));
+    return RoundModerate(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
+                         exponent, static_cast<std::uint64_t>(product >> 64),
+                         static_cast<std::uint64_t>(product));
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -395,16 +418,16 @@ private:
                                                              SoftReal b) {
     constexpr std::uint64_t Three =
         soft_real::IntegerBit | (soft_real::IntegerBit >> 1);
-    if (BothNormal(a, b) && b.significand == Three) {
+    if (!BothModerate(a, b)) {
+      return Quotient(a, b);
+    }
+    if (b.significand == Three) {
       return ByThree(a, b);
     }
-    if (!BothNormal(a, b) || b.significand != soft_real::IntegerBit) {
+    if (b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }
     const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
-    if (static_cast<unsigned>(exponent - 1) >= 0x7FFE) {
-      return Quotient(a, b);
-    }
     return SoftReal(
         static_cast<std::uint16_t>(((a.head ^ b.head) & 0x8000) | exponent),
         a.significand);
@@ -561,6 +584,21 @@ private:
     return sum;
   }
 
+  // WholeTimes the whole way.
+  [[gnu::noinline]] static constexpr SoftReal ConvertedTimes(std::int64_t n,
+                                                             SoftReal c) {
+    return SoftReal(n) * c;
+  }
+
+  // Veltkamp's split itself, for the values the direct one leaves.
+  [[gnu::noinline]] static constexpr SoftReal VeltkampSplit(SoftReal x,
+                                                            SoftReal &low) {
+    const SoftReal scaled = x * 4294967297LL;
+    const SoftReal high = scaled - (scaled - x);
+    low = x - high;
+    return high;
+  }
+
   static constexpr bool Less(SoftReal a, SoftReal b) {
     if (a.IsNaN() || b.IsNaN() || (a.IsZero() && b.IsZero())) {
       return false;
@@ -618,11 +656,25 @@ private:
   }
 
   std::uint64_t significand;
-  std::uint16_t head;
+  std::uint32_t head;
 };
 
 constexpr std::int64_t SoftReal::Nearest() const {
   constexpr std::int64_t Indefinite = std::numeric_limits<std::int64_t>::min();
+  // From a half to 2^62 the whole part and the fraction are both in the
+  // significand and the result fits; the rounding direction and the sign,
+  // as good as random for a pixel's coordinate, are taken without a
+  // branch.
+  const int fieldPower = Exponent() - soft_real::Bias;
+  if (static_cast<unsigned>(fieldPower + 1) <= 62) {
+    const int shift = 63 - fieldPower;
+    std::uint64_t whole = (significand >> 1) >> (shift - 1);
+    const std::uint64_t fraction = significand << (64 - shift);
+    const std::uint64_t towardsCarry = (soft_real::Half - 1) + (whole & 1);
+    whole += fraction + towardsCarry < fraction ? 1 : 0;
+    const std::uint64_t negate = 0 - static_cast<std::uint64_t>(IsNegative());
+    return static_cast<std::int64_t>((whole ^ negate) - negate);
+  }
   if (Exponent() == soft_real::TopExponent) {
     return Indefinite;
   }
@@ -655,7 +707,7 @@ constexpr std::int64_t SoftReal::Nearest() const {
 constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
                                           SoftReal &error) {
   error = SoftReal();
-  if (!BothNormal(a, b)) {
+  if (!BothModerate(a, b)) {
     if (b.IsZero() && a.IsNormal()) {
       return a;
     }
@@ -675,10 +727,8 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
     error = small;
     return large;
   }
-  // Far enough from both ends of the range that neither the sum nor its
-  // error can be subnormal or overflow.
-  if (distance > 63 || large.Exponent() < 200 ||
-      large.Exponent() > soft_real::TopExponent - 3) {
+  // Moderate operands keep the sum and its error normal and finite.
+  if (distance > 63) {
     return KnuthSum(a, b, error);
   }
   // Exact in 128 bits: the smaller operand's bits all stay above bit 0.
@@ -714,6 +764,48 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
 }
 
+constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  if (n == 0 || (magnitude >> 32) != 0 || FromModerateLow(c) >= ModerateSpan ||
+      static_cast<std::uint32_t>(c.significand) != 0) {
+    return ConvertedTimes(n, c);
+  }
+  // Both factors fit in 32 bits, so their product in 64.
+  const std::uint64_t product = magnitude * (c.significand >> 32);
+  const int shift = soft_real::LeadingZeros(product);
+  return SoftReal(
+      static_cast<std::uint16_t>(((c.head ^ (n < 0 ? 0x8000 : 0)) & 0x8000) |
+                                 (c.Exponent() + 32 - shift)),
+      product << shift);
+}
+
+constexpr SoftReal SoftReal::HighHalf(SoftReal x, SoftReal &low) {
+  if (FromModerateLow(x) >= ModerateSpan) {
+    return VeltkampSplit(x, low);
+  }
+  // With the significand t * 2^32 + r, the split's three roundings leave
+  // t rounded by r to nearest, ties to even; its error r, or r - 2^32 where
+  // t went up, is exact in `low`.
+  constexpr std::uint64_t LowBits = 0xFFFFFFFF;
+  const std::uint64_t rest = x.significand & LowBits;
+  const std::uint64_t top = x.significand >> 32;
+  const std::uint64_t up = (rest + (LowBits >> 1) + (top & 1)) >> 32;
+  std::uint64_t high = (top + up) << 32;
+  std::int32_t exponent = x.Exponent() + (high == 0 ? 1 : 0);
+  high = high == 0 ? soft_real::IntegerBit : high;
+  const std::uint16_t sign = x.head & 0x8000;
+  const std::uint64_t error = up != 0 ? (LowBits + 1) - rest : rest;
+  low = SoftReal();
+  if (error != 0) {
+    const int shift = soft_real::LeadingZeros(error);
+    low = SoftReal(static_cast<std::uint16_t>((up != 0 ? sign ^ 0x8000 : sign) |
+                                              (x.Exponent() - shift)),
+                   error << shift);
+  }
+  return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+}
+
 constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
   // The product's significand, its top bit brought to bit 127.
   const soft_real::Wide product =
@@ -729,9 +821,10 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
   // least three binades below c's, c itself away from the bottom: then the
   // sum is c less under a quarter of it, normal, and found in two words.
   const int distance = c.Exponent() - productExponent;
-  if (!BothNormal(a, b) || !c.IsNormal() ||
-      ((a.head ^ b.head ^ c.head) & 0x8000) == 0 || productExponent < 1 ||
-      distance < 3 || distance > 63 || c.Exponent() < 3) {
+  if ((FromModerateLow(a) | FromModerateLow(b) | FromModerateLow(c)) >=
+          ModerateSpan ||
+      ((a.head ^ b.head ^ c.head) & 0x8000) == 0 ||
+      static_cast<unsigned>(distance - 3) > 60) {
     return ProductThenSum(a, b, c);
   }
   const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
@@ -747,8 +840,64 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
   const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
   sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
   sumLow <<= sumShift;
-  return RoundNormal(static_cast<std::uint16_t>(c.head & 0x8000),
-                     c.Exponent() - sumShift, sumHigh, sumLow);
+  return RoundModerate(static_cast<std::uint16_t>(c.head & 0x8000),
+                       c.Exponent() - sumShift, sumHigh, sumLow);
+}
+
+constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
+                                    SoftReal z) {
+  SoftReal sum = terms[count - 1];
+  int index = count - 2;
+  // With z positive and moderate, each product has the sum's sign and a
+  // normal exponent while the sum stays within a binade of a moderate
+  // term: then the steps that ProductPlus takes in words go on with the
+  // sum unpacked, each still checking its term's sign and distance.
+  if (!z.IsNegative() &&
+      (FromModerateLow(z) | FromModerateLow(sum)) < ModerateSpan) {
+    std::uint16_t sign = sum.head & 0x8000;
+    std::int32_t exponent = sum.Exponent();
+    std::uint64_t significand = sum.significand;
+    const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
+    for (; index >= 0; --index) {
+      const SoftReal c = terms[index];
+      const soft_real::Wide product =
+          static_cast<soft_real::Wide>(significand) * z.significand;
+      std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+      std::uint64_t low = static_cast<std::uint64_t>(product);
+      const int productShift = static_cast<int>((high >> 63) ^ 1);
+      high = (high << productShift) | ((low >> 63) & productShift);
+      low <<= productShift;
+      const int distance = c.Exponent() - (exponent + zExponent - productShift);
+      if (FromModerateLow(c) - 1 >= ModerateSpan - 1 ||
+          ((sign ^ c.head) & 0x8000) == 0 ||
+          static_cast<unsigned>(distance - 3) > 60) {
+        break;
+      }
+      const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
+      std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+      const int carry = rounded == 0 ? 1 : 0;
+      rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
+      const int partDistance = distance - carry;
+      const std::uint64_t partHigh = rounded >> partDistance;
+      const std::uint64_t partLow = rounded << (64 - partDistance);
+      std::uint64_t sumLow = 0 - partLow;
+      std::uint64_t sumHigh = c.significand - partHigh - (partLow != 0 ? 1 : 0);
+      const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
+      sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
+      sumLow <<= sumShift;
+      const std::uint64_t sumTowardsCarry =
+          (soft_real::Half - 1) + (sumHigh & 1);
+      sumHigh += sumLow + sumTowardsCarry < sumLow ? 1 : 0;
+      exponent = c.Exponent() - sumShift + (sumHigh == 0 ? 1 : 0);
+      significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
+      sign = c.head & 0x8000;
+    }
+    sum = SoftReal(static_cast<std::uint16_t>(sign | exponent), significand);
+  }
+  for (; index >= 0; --index) {
+    sum = ProductPlus(sum, z, terms[index]);
+  }
+  return sum;
 }
 
 inline SoftReal SoftReal::SquareRoot() const {

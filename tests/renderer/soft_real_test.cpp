@@ -248,6 +248,154 @@ TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
   }
 }
 
+// The fast paths of the operators serve exponents from 0x3000 to 0x4FFF
+// and leave the rest to the general ones; on both sides of either edge,
+// and across it, every operation must still give the x87's bits.
+TEST(SoftReal, OperandsAtTheFastPathsEdgesAgreeWithTheX87) {
+  const Operation operations[] = {Operation::Add, Operation::Subtract,
+                                  Operation::Multiply, Operation::Divide};
+  real_operands::OperandSource source{20261225};
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const std::uint64_t choice = source.Next();
+    const int edge = (choice & 1) != 0 ? 0x3000 : 0x5000;
+    const SoftReal a =
+        Bits(static_cast<std::uint16_t>(((choice >> 1) & 0x8000) |
+                                        (edge - 3 + (choice >> 20) % 6)),
+             source.Next() | Top);
+    const SoftReal b = (choice & 2) != 0 ? source.Near(a) : source.Any();
+    const Operation operation = operations[(choice >> 8) % 4];
+    ASSERT_EQ(x87_agreement::Disagreement(operation, a, b), "");
+  }
+}
+
+// The cosine's split of its argument into halves is computed directly in
+// software; it must give the pair that Veltkamp's formula gives on the x87,
+// ties to 32 bits and carries out of the high half included.
+TEST(SoftReal, HighHalfIsTheX87sVeltkampSplit) {
+  real_operands::OperandSource source{20261226};
+  for (int count = 0; count < 1000000; ++count) {
+    const SoftReal any = source.Any();
+    const std::uint64_t choice = source.Next();
+    std::uint64_t significand = any.Significand();
+    const bool normal =
+        (any.Head() & 0x7FFF) != 0 && (any.Head() & 0x7FFF) != 0x7FFF;
+    switch (normal ? choice % 4 : 3) {
+    case 0: // a tie to 32 bits
+      significand = (significand & ~std::uint64_t{0xFFFFFFFF}) | 0x80000000;
+      break;
+    case 1: // the high half all ones, so that rounding carries
+      significand |= ~std::uint64_t{0xFFFFFFFF};
+      break;
+    case 2: // nothing below the high half
+      significand &= ~std::uint64_t{0xFFFFFFFF};
+      break;
+    default:
+      break;
+    }
+    const SoftReal x = Bits(any.Head(), significand);
+    SoftReal low;
+    const SoftReal high = SoftReal::HighHalf(x, low);
+    const sine::Split<long double> native =
+        sine::HalvesOf(x87_agreement::Native(x));
+    ASSERT_TRUE(SameBits(high, X(native.high)) && SameBits(low, X(native.low)))
+        << RealText(x);
+  }
+}
+
+// The series' sums keep their value unpacked from term to term while the
+// terms allow; for arguments in and out of the sine's range they must
+// round every step as the x87 does.
+TEST(SoftReal, HornerSumsAsTheX87Does) {
+  real_operands::OperandSource source{20261227};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    // Mostly what the sine gives its series, from 0 to about 0.62.
+    const SoftReal z = choice % 8 == 0
+                           ? source.Any()
+                           : Bits(static_cast<std::uint16_t>(
+                                      soft_real::Bias - 1 - (choice >> 8) % 80),
+                                  source.Next() | Top);
+    const bool sine = (choice & 0x10) != 0;
+    const SoftReal soft = sine::SumOf(
+        sine ? sine::SineSeries<SoftReal> : sine::CosineSeries<SoftReal>, z);
+    const long double native = sine::SumOf(
+        sine ? sine::SineSeries<long double> : sine::CosineSeries<long double>,
+        x87_agreement::Native(z));
+    ASSERT_TRUE(SameBits(soft, X(native))) << RealText(z);
+  }
+}
+
+// The quarter turns' exact products come straight from the integer; they
+// must be the x87's products of the converted integer, for integers too
+// wide for that and constants of more bits included.
+TEST(SoftReal, WholeTimesIsTheX87sProduct) {
+  real_operands::OperandSource source{20261228};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    const std::int64_t magnitude = static_cast<std::int64_t>(
+        source.Next() >> (choice % 8 == 0 ? 1 : 30 + (choice >> 8) % 34));
+    const std::int64_t n = (choice & 0x10) != 0 ? -magnitude : magnitude;
+    const SoftReal any = source.Any();
+    const SoftReal c =
+        (choice & 0x20) != 0
+            ? any
+            : Bits(any.Head(), any.Significand() & ~std::uint64_t{0xFFFFFFFF});
+    const long double native =
+        static_cast<long double>(n) * x87_agreement::Native(c);
+    ASSERT_TRUE(SameBits(SoftReal::WholeTimes(n, c), X(native)))
+        << n << " * " << RealText(c);
+  }
+}
+
+// From a half to 2^62 the rounding to an integer has a path of its own;
+// across that range and past both ends of it, ties included, it must give
+// what llrint gives on the x87.
+TEST(SoftReal, NearestIntegersAreTheX87s) {
+  real_operands::OperandSource source{20261229};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    const int power = static_cast<int>((choice >> 8) % 68) - 3;
+    std::uint64_t significand = source.Next() | Top;
+    if ((choice & 0x10) != 0 && power >= 0 && power < 63) {
+      // A tie: nothing below the half.
+      significand =
+          (significand & ~(AllOnes >> (power + 1))) | (Top >> (power + 1));
+    }
+    const SoftReal x =
+        Bits(static_cast<std::uint16_t>(((choice & 1) << 15) |
+                                        (soft_real::Bias + power)),
+             significand);
+    ASSERT_EQ(x87_agreement::Disagreement(Operation::Nearest, x, x), "")
+        << RealText(x);
+  }
+}
+
+// The cosine doubles its high half by the exponent alone, and takes 1 less
+// half its square with the error as the two-sum's pair below a half; both
+// must give the bits of the formulas they stand for on the x87.
+TEST(SoftReal, TwiceAndOneLessAreTheX87sFormulas) {
+  real_operands::OperandSource source{20261230};
+  for (int count = 0; count < 1000000; ++count) {
+    const std::uint64_t choice = source.Next();
+    // Mostly what the cosine gives, from 0 to about 0.31.
+    const SoftReal x =
+        choice % 8 == 0
+            ? source.Any()
+            : Bits(static_cast<std::uint16_t>(soft_real::Bias - 2 -
+                                              (choice >> 8) % 100),
+                   // often exact in 1 - x, with zeros at the bottom
+                   (source.Next() & (AllOnes << (choice >> 16) % 64)) | Top);
+    const long double native = x87_agreement::Native(x);
+    ASSERT_TRUE(SameBits(sine::Twice(x), X(sine::Twice(native))))
+        << RealText(x);
+    const sine::Split<SoftReal> soft = sine::OneLess(x);
+    const sine::Split<long double> formula = sine::OneLess(native);
+    ASSERT_TRUE(SameBits(soft.high, X(formula.high)) &&
+                SameBits(soft.low, X(formula.low)))
+        << RealText(x);
+  }
+}
+
 // The sine has its own shortcuts in software; every path of it must give
 // the x87's bits, the reductions of huge arguments among them.
 TEST(Sine, SoftwareGivesTheX87sBits) {
