@@ -176,8 +176,8 @@ public:
   }
   // The rounded sum, with a + b - sum exactly in `error`: what Knuth's
   // two-sum gives, without its five further roundings.
-  static constexpr SoftReal SumWithError(SoftReal a, SoftReal b,
-                                         SoftReal &error);
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  SumWithError(SoftReal a, SoftReal b, SoftReal &error);
   // x rounded to its 32 high bits, with x - high exactly in `low`: what
   // Veltkamp's split by 2^32 + 1 gives, without its four roundings.
   static constexpr SoftReal HighHalf(SoftReal x, SoftReal &low);
@@ -400,15 +400,19 @@ private:
     if (!BothModerate(a, b)) {
       return Product(a, b);
     }
-    soft_real::Wide product =
+    const soft_real::Wide product =
         static_cast<soft_real::Wide>(a.significand) * b.significand;
-    const int shift = (product >> 127) == 0 ? 1 : 0;
+    // Normalised by at most one bit, in two words: GCC's shift of a 128-bit
+    // value by a variable amount costs twice as many instructions.
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    const int shift = static_cast<int>((high >> 63) ^ 1);
+    high = (high << shift) | ((low >> 63) & shift);
+    low <<= shift;
     const std::int32_t exponent =
         a.Exponent() + b.Exponent() - soft_real::Bias + 1 - shift;
-    product <<= shift;
     return RoundModerate(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
-                         exponent, static_cast<std::uint64_t>(product >> 64),
-                         static_cast<std::uint64_t>(product));
+                         exponent, high, low);
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -731,21 +735,41 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   if (distance > 63) {
     return KnuthSum(a, b, error);
   }
-  // Exact in 128 bits: the smaller operand's bits all stay above bit 0.
-  const soft_real::Wide big = static_cast<soft_real::Wide>(large.significand)
-                              << 63;
-  const soft_real::Wide part =
-      (static_cast<soft_real::Wide>(small.significand) << 63) >> distance;
-  const soft_real::Wide exact =
-      ((large.head ^ small.head) & 0x8000) != 0 ? big - part : big + part;
-  if (exact == 0) {
-    return SoftReal();
+  // Exact in two words: the smaller operand's bits all stay above bit 0
+  // of the second, as it lies at most 63 binades down.
+  const std::uint64_t smallHigh = small.significand >> distance;
+  const std::uint64_t smallLow = (small.significand << (63 - distance)) << 1;
+  std::int32_t exponent = large.Exponent();
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  if (((large.head ^ small.head) & 0x8000) == 0) {
+    const std::uint64_t sum = large.significand + smallHigh;
+    const bool carry = sum < large.significand;
+    // The bit that a carry pushes out of the second word is always 0.
+    high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
+    low = carry ? (sum << 63) | (smallLow >> 1) : smallLow;
+    exponent += carry ? 1 : 0;
+  } else {
+    low = 0 - smallLow;
+    high = large.significand - smallHigh - (smallLow != 0 ? 1 : 0);
+    if ((high >> 63) == 0) {
+      if (high == 0) {
+        if (low == 0) {
+          // Equal operands cancel, to +0 when rounding to nearest.
+          return SoftReal();
+        }
+        // A difference within the second word is exact.
+        const int lowShift = soft_real::LeadingZeros(low);
+        return SoftReal(static_cast<std::uint16_t>((large.head & 0x8000) |
+                                                   (exponent - 64 - lowShift)),
+                        low << lowShift);
+      }
+      const int shift = soft_real::LeadingZeros(high);
+      high = (high << shift) | (low >> (64 - shift));
+      low <<= shift;
+      exponent -= shift;
+    }
   }
-  const int shift = soft_real::LeadingZeros(exact);
-  const soft_real::Wide normal = exact << shift;
-  std::int32_t exponent = large.Exponent() + 1 - shift;
-  std::uint64_t high = static_cast<std::uint64_t>(normal >> 64);
-  const std::uint64_t low = static_cast<std::uint64_t>(normal);
   const bool up =
       low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
   const std::uint16_t sign = large.head & 0x8000;
