@@ -45,6 +45,13 @@ constexpr int LeadingZeros(Wide bits) {
                    : 64 + LeadingZeros(static_cast<std::uint64_t>(bits));
 }
 
+// 1 where a + b carries out of 64 bits: taken from the carry flag, where
+// a comparison of the sum would cost an instruction more.
+constexpr std::uint64_t CarryOf(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? 1 : 0;
+}
+
 // `bits` shifted right with every bit that falls off kept in the lowest one,
 // so that rounding still sees that the value was not exact.
 constexpr Wide ShiftRightSticky(Wide bits, int shift) {
@@ -328,7 +335,7 @@ private:
     // Up when low and the odd bit pass a half: then the sum below carries
     // out of the word. A carry out of high makes it a power of two.
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-    high += low + towardsCarry < low ? 1 : 0;
+    high += soft_real::CarryOf(low, towardsCarry);
     exponent += high == 0 ? 1 : 0;
     high = high == 0 ? soft_real::IntegerBit : high;
     return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
@@ -437,17 +444,32 @@ private:
         a.significand);
   }
 
-  // a / b for normal operands, b's significand that of three: the
-  // significand shifted up 64 bits over 3 * 2^62 is 4 x / 3.
+  // a / b for moderate operands, b's significand that of three: the
+  // significand shifted up 64 bits over 3 * 2^62 is 4 x / 3, its exponent
+  // normal even after the rounding's carry.
   static constexpr SoftReal ByThree(SoftReal a, SoftReal b) {
+    constexpr std::uint64_t Three =
+        soft_real::IntegerBit | (soft_real::IntegerBit >> 1);
     const std::uint64_t third = a.significand / 3;
     const std::uint64_t left = 4 * (a.significand % 3);
     const soft_real::Wide quotient =
         (static_cast<soft_real::Wide>(third) << 2) + left / 3;
     const std::uint64_t remainder = (left % 3) << 62;
-    return RoundQuotient(a.IsNegative() != b.IsNegative(),
-                         a.Exponent() - b.Exponent() + soft_real::Bias,
-                         quotient, remainder, b.significand);
+    const std::uint16_t sign = (a.head ^ b.head) & 0x8000;
+    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
+    if ((quotient >> 64) != 0) {
+      return RoundModerate(sign, exponent,
+                           static_cast<std::uint64_t>(quotient >> 1),
+                           (static_cast<std::uint64_t>(quotient) << 63) |
+                               (remainder != 0 ? 1 : 0));
+    }
+    // One quotient bit short, as in RoundQuotient: a third is never a tie.
+    const std::uint64_t low = remainder == 0 ? 0
+                              : remainder > Three - remainder
+                                  ? soft_real::Half | 1
+                                  : 1;
+    return RoundModerate(sign, exponent - 1,
+                         static_cast<std::uint64_t>(quotient), low);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
@@ -604,6 +626,17 @@ private:
   }
 
   static constexpr bool Less(SoftReal a, SoftReal b) {
+    if (BothModerate(a, b)) {
+      // Neither is a NaN or a zero: the sign, then the magnitude decides.
+      const bool negative = a.IsNegative();
+      if (a.head != b.head) {
+        return negative != b.IsNegative()
+                   ? negative
+                   : (a.Exponent() < b.Exponent()) != negative;
+      }
+      return a.significand != b.significand &&
+             (a.significand < b.significand) != negative;
+    }
     if (a.IsNaN() || b.IsNaN() || (a.IsZero() && b.IsZero())) {
       return false;
     }
@@ -675,7 +708,7 @@ constexpr std::int64_t SoftReal::Nearest() const {
     std::uint64_t whole = (significand >> 1) >> (shift - 1);
     const std::uint64_t fraction = significand << (64 - shift);
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (whole & 1);
-    whole += fraction + towardsCarry < fraction ? 1 : 0;
+    whole += soft_real::CarryOf(fraction, towardsCarry);
     const std::uint64_t negate = 0 - static_cast<std::uint64_t>(IsNegative());
     return static_cast<std::int64_t>((whole ^ negate) - negate);
   }
@@ -852,7 +885,7 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
     return ProductThenSum(a, b, c);
   }
   const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-  std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+  std::uint64_t rounded = high + soft_real::CarryOf(low, towardsCarry);
   // A carry out of the product makes it a power of two a binade up.
   const int carry = rounded == 0 ? 1 : 0;
   rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
@@ -898,7 +931,7 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
         break;
       }
       const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-      std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+      std::uint64_t rounded = high + soft_real::CarryOf(low, towardsCarry);
       const int carry = rounded == 0 ? 1 : 0;
       rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
       const int partDistance = distance - carry;
@@ -911,7 +944,7 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
       sumLow <<= sumShift;
       const std::uint64_t sumTowardsCarry =
           (soft_real::Half - 1) + (sumHigh & 1);
-      sumHigh += sumLow + sumTowardsCarry < sumLow ? 1 : 0;
+      sumHigh += soft_real::CarryOf(sumLow, sumTowardsCarry);
       exponent = c.Exponent() - sumShift + (sumHigh == 0 ? 1 : 0);
       significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
       sign = c.head & 0x8000;

@@ -288,6 +288,29 @@ TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
   }
 }
 
+// Comparisons and quotients by three times a power of two take their own
+// paths where both operands lie in the fast paths' window: there, with
+// either sign, heads alike and values equal, they must give the x87's.
+TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
+  real_operands::OperandSource source{20261226};
+  const auto moderateHead = [](std::uint64_t bits) {
+    return static_cast<std::uint16_t>((bits & 0x8000) |
+                                      (0x3000 + (bits >> 16) % 0x2000));
+  };
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const std::uint64_t choice = source.Next();
+    const SoftReal a = Bits(moderateHead(choice), source.Next() | Top);
+    const std::uint16_t head =
+        (choice >> 32) % 2 == 0 ? a.Head() : moderateHead(source.Next());
+    const std::uint64_t change =
+        (choice >> 40) % 4 == 0 ? 0 : source.Next() >> (choice >> 48) % 64;
+    const SoftReal b = Bits(head, (a.Significand() ^ change) | Top);
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Compare, a, b), "");
+    const SoftReal three = Bits(moderateHead(choice >> 8), Top | (Top >> 1));
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, three), "");
+  }
+}
+
 // The fast paths of the operators serve exponents from 0x3000 to 0x4FFF
 // and leave the rest to the general ones; on both sides of either edge,
 // and across it, every operation must still give the x87's bits.
