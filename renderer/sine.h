@@ -126,7 +126,8 @@ Split<Number> LessQuarterTurns(Number x, std::int64_t turns) {
 // very bits they give: in software each operation of a formula costs about
 // as much as the whole.
 
-template <> inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
+template <>
+VORLANTIS_HOT_PATH inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
   Split<SoftReal> split;
   split.high = SoftReal::SumWithError(a, b, split.low);
   return split;

@@ -45,6 +45,13 @@ constexpr int LeadingZeros(Wide bits) {
                    : 64 + LeadingZeros(static_cast<std::uint64_t>(bits));
 }
 
+// 1 where a + b carries out of 64 bits: taken from the carry flag, where
+// a comparison of the sum would cost an instruction more.
+constexpr std::uint64_t CarryOf(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? 1 : 0;
+}
+
 // `bits` shifted right with every bit that falls off kept in the lowest one,
 // so that rounding still sees that the value was not exact.
 constexpr Wide ShiftRightSticky(Wide bits, int shift) {
@@ -176,8 +183,8 @@ public:
   }
   // The rounded sum, with a + b - sum exactly in `error`: what Knuth's
   // two-sum gives, without its five further roundings.
-  static constexpr SoftReal SumWithError(SoftReal a, SoftReal b,
-                                         SoftReal &error);
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  SumWithError(SoftReal a, SoftReal b, SoftReal &error);
   // x rounded to its 32 high bits, with x - high exactly in `low`: what
   // Veltkamp's split by 2^32 + 1 gives, without its four roundings.
   static constexpr SoftReal HighHalf(SoftReal x, SoftReal &low);
@@ -328,7 +335,7 @@ private:
     // Up when low and the odd bit pass a half: then the sum below carries
     // out of the word. A carry out of high makes it a power of two.
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-    high += low + towardsCarry < low ? 1 : 0;
+    high += soft_real::CarryOf(low, towardsCarry);
     exponent += high == 0 ? 1 : 0;
     high = high == 0 ? soft_real::IntegerBit : high;
     return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
@@ -400,15 +407,19 @@ private:
     if (!BothModerate(a, b)) {
       return Product(a, b);
     }
-    soft_real::Wide product =
+    const soft_real::Wide product =
         static_cast<soft_real::Wide>(a.significand) * b.significand;
-    const int shift = (product >> 127) == 0 ? 1 : 0;
+    // Normalised by at most one bit, in two words: GCC's shift of a 128-bit
+    // value by a variable amount costs twice as many instructions.
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    const int shift = static_cast<int>((high >> 63) ^ 1);
+    high = (high << shift) | ((low >> 63) & shift);
+    low <<= shift;
     const std::int32_t exponent =
         a.Exponent() + b.Exponent() - soft_real::Bias + 1 - shift;
-    product <<= shift;
     return RoundModerate(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
-                         exponent, static_cast<std::uint64_t>(product >> 64),
-                         static_cast<std::uint64_t>(product));
+                         exponent, high, low);
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -433,17 +444,32 @@ private:
         a.significand);
   }
 
-  // a / b for normal operands, b's significand that of three: the
-  // significand shifted up 64 bits over 3 * 2^62 is 4 x / 3.
+  // a / b for moderate operands, b's significand that of three: the
+  // significand shifted up 64 bits over 3 * 2^62 is 4 x / 3, its exponent
+  // normal even after the rounding's carry.
   static constexpr SoftReal ByThree(SoftReal a, SoftReal b) {
+    constexpr std::uint64_t Three =
+        soft_real::IntegerBit | (soft_real::IntegerBit >> 1);
     const std::uint64_t third = a.significand / 3;
     const std::uint64_t left = 4 * (a.significand % 3);
     const soft_real::Wide quotient =
         (static_cast<soft_real::Wide>(third) << 2) + left / 3;
     const std::uint64_t remainder = (left % 3) << 62;
-    return RoundQuotient(a.IsNegative() != b.IsNegative(),
-                         a.Exponent() - b.Exponent() + soft_real::Bias,
-                         quotient, remainder, b.significand);
+    const std::uint16_t sign = (a.head ^ b.head) & 0x8000;
+    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
+    if ((quotient >> 64) != 0) {
+      return RoundModerate(sign, exponent,
+                           static_cast<std::uint64_t>(quotient >> 1),
+                           (static_cast<std::uint64_t>(quotient) << 63) |
+                               (remainder != 0 ? 1 : 0));
+    }
+    // One quotient bit short, as in RoundQuotient: a third is never a tie.
+    const std::uint64_t low = remainder == 0 ? 0
+                              : remainder > Three - remainder
+                                  ? soft_real::Half | 1
+                                  : 1;
+    return RoundModerate(sign, exponent - 1,
+                         static_cast<std::uint64_t>(quotient), low);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
@@ -600,6 +626,17 @@ private:
   }
 
   static constexpr bool Less(SoftReal a, SoftReal b) {
+    if (BothModerate(a, b)) {
+      // Neither is a NaN or a zero: the sign, then the magnitude decides.
+      const bool negative = a.IsNegative();
+      if (a.head != b.head) {
+        return negative != b.IsNegative()
+                   ? negative
+                   : (a.Exponent() < b.Exponent()) != negative;
+      }
+      return a.significand != b.significand &&
+             (a.significand < b.significand) != negative;
+    }
     if (a.IsNaN() || b.IsNaN() || (a.IsZero() && b.IsZero())) {
       return false;
     }
@@ -671,7 +708,7 @@ constexpr std::int64_t SoftReal::Nearest() const {
     std::uint64_t whole = (significand >> 1) >> (shift - 1);
     const std::uint64_t fraction = significand << (64 - shift);
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (whole & 1);
-    whole += fraction + towardsCarry < fraction ? 1 : 0;
+    whole += soft_real::CarryOf(fraction, towardsCarry);
     const std::uint64_t negate = 0 - static_cast<std::uint64_t>(IsNegative());
     return static_cast<std::int64_t>((whole ^ negate) - negate);
   }
@@ -731,21 +768,41 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   if (distance > 63) {
     return KnuthSum(a, b, error);
   }
-  // Exact in 128 bits: the smaller operand's bits all stay above bit 0.
-  const soft_real::Wide big = static_cast<soft_real::Wide>(large.significand)
-                              << 63;
-  const soft_real::Wide part =
-      (static_cast<soft_real::Wide>(small.significand) << 63) >> distance;
-  const soft_real::Wide exact =
-      ((large.head ^ small.head) & 0x8000) != 0 ? big - part : big + part;
-  if (exact == 0) {
-    return SoftReal();
+  // Exact in two words: the smaller operand's bits all stay above bit 0
+  // of the second, as it lies at most 63 binades down.
+  const std::uint64_t smallHigh = small.significand >> distance;
+  const std::uint64_t smallLow = (small.significand << (63 - distance)) << 1;
+  std::int32_t exponent = large.Exponent();
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  if (((large.head ^ small.head) & 0x8000) == 0) {
+    const std::uint64_t sum = large.significand + smallHigh;
+    const bool carry = sum < large.significand;
+    // The bit that a carry pushes out of the second word is always 0.
+    high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
+    low = carry ? (sum << 63) | (smallLow >> 1) : smallLow;
+    exponent += carry ? 1 : 0;
+  } else {
+    low = 0 - smallLow;
+    high = large.significand - smallHigh - (smallLow != 0 ? 1 : 0);
+    if ((high >> 63) == 0) {
+      if (high == 0) {
+        if (low == 0) {
+          // Equal operands cancel, to +0 when rounding to nearest.
+          return SoftReal();
+        }
+        // A difference within the second word is exact.
+        const int lowShift = soft_real::LeadingZeros(low);
+        return SoftReal(static_cast<std::uint16_t>((large.head & 0x8000) |
+                                                   (exponent - 64 - lowShift)),
+                        low << lowShift);
+      }
+      const int shift = soft_real::LeadingZeros(high);
+      high = (high << shift) | (low >> (64 - shift));
+      low <<= shift;
+      exponent -= shift;
+    }
   }
-  const int shift = soft_real::LeadingZeros(exact);
-  const soft_real::Wide normal = exact << shift;
-  std::int32_t exponent = large.Exponent() + 1 - shift;
-  std::uint64_t high = static_cast<std::uint64_t>(normal >> 64);
-  const std::uint64_t low = static_cast<std::uint64_t>(normal);
   const bool up =
       low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
   const std::uint16_t sign = large.head & 0x8000;
@@ -828,7 +885,7 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
     return ProductThenSum(a, b, c);
   }
   const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-  std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+  std::uint64_t rounded = high + soft_real::CarryOf(low, towardsCarry);
   // A carry out of the product makes it a power of two a binade up.
   const int carry = rounded == 0 ? 1 : 0;
   rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
@@ -874,7 +931,7 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
         break;
       }
       const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-      std::uint64_t rounded = high + (low + towardsCarry < low ? 1 : 0);
+      std::uint64_t rounded = high + soft_real::CarryOf(low, towardsCarry);
       const int carry = rounded == 0 ? 1 : 0;
       rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
       const int partDistance = distance - carry;
@@ -887,7 +944,7 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
       sumLow <<= sumShift;
       const std::uint64_t sumTowardsCarry =
           (soft_real::Half - 1) + (sumHigh & 1);
-      sumHigh += sumLow + sumTowardsCarry < sumLow ? 1 : 0;
+      sumHigh += soft_real::CarryOf(sumLow, sumTowardsCarry);
       exponent = c.Exponent() - sumShift + (sumHigh == 0 ? 1 : 0);
       significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
       sign = c.head & 0x8000;

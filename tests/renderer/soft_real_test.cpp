@@ -218,6 +218,46 @@ TEST(SoftReal, SumWithErrorIsTheX87sTwoSum) {
   }
 }
 
+// Operands of opposite signs whose significands share their top bits, at
+// the same exponent or one apart: the difference falls a binade or more,
+// often into what was the lower word.
+testing::AssertionResult IsTheX87sTwoSum(SoftReal a, SoftReal b) {
+  SoftReal error;
+  const SoftReal sum = SoftReal::SumWithError(a, b, error);
+  const sine::Split<long double> native =
+      sine::ExactSum(x87_agreement::Native(a), x87_agreement::Native(b));
+  if (SameBits(sum, X(native.high)) && SameBits(error, X(native.low))) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << RealText(a) << " + " << RealText(b);
+}
+
+// Operands of opposite signs whose significands share their top bits, at
+// the same exponent or one apart: the difference falls a binade or more.
+// Only a power of two less the largest significand a binade below leaves
+// a difference in what was the lower word alone.
+TEST(SoftReal, SumWithErrorOfCancellingOperandsIsTheX87s) {
+  ASSERT_TRUE(IsTheX87sTwoSum(One, Bits(0xBFFE, AllOnes)));
+  ASSERT_TRUE(IsTheX87sTwoSum(Bits(0xBFFE, AllOnes), One));
+  ASSERT_TRUE(IsTheX87sTwoSum(Bits(0xC123, Top), Bits(0x4122, AllOnes)));
+  real_operands::OperandSource source{20261224};
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const std::uint64_t bits = source.Next();
+    const SoftReal a = SoftReal::FromBits(
+        static_cast<std::uint16_t>(((bits >> 8) & 0x8000) |
+                                   (0x3FF0 + (bits >> 16) % 32)),
+        source.Next() | Top);
+    const int keep = static_cast<int>(bits % 64);
+    const std::uint64_t lowMask = keep == 0 ? AllOnes : (Top >> (keep - 1)) - 1;
+    const std::uint64_t significand =
+        (a.Significand() & ~lowMask) | (source.Next() & lowMask) | Top;
+    const int apart = static_cast<int>((bits >> 6) % 3) - 1;
+    const SoftReal b = SoftReal::FromBits(
+        static_cast<std::uint16_t>((a.Head() ^ 0x8000) + apart), significand);
+    ASSERT_TRUE(IsTheX87sTwoSum(a, b));
+  }
+}
+
 // A polynomial's step in one: it must round twice, as the x87 does. The
 // third operand is often near the product, with either sign.
 TEST(SoftReal, ProductPlusRoundsAsTheX87Does) {
@@ -245,6 +285,29 @@ TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
         (choice & 0x8000) | (1 + (choice >> 16) % 0x7FFE));
     const SoftReal b = Bits(head, Top | (Top >> 1));
     EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, b), "");
+  }
+}
+
+// Comparisons and quotients by three times a power of two take their own
+// paths where both operands lie in the fast paths' window: there, with
+// either sign, heads alike and values equal, they must give the x87's.
+TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
+  real_operands::OperandSource source{20261226};
+  const auto moderateHead = [](std::uint64_t bits) {
+    return static_cast<std::uint16_t>((bits & 0x8000) |
+                                      (0x3000 + (bits >> 16) % 0x2000));
+  };
+  for (int pair = 0; pair < 1000000; ++pair) {
+    const std::uint64_t choice = source.Next();
+    const SoftReal a = Bits(moderateHead(choice), source.Next() | Top);
+    const std::uint16_t head =
+        (choice >> 32) % 2 == 0 ? a.Head() : moderateHead(source.Next());
+    const std::uint64_t change =
+        (choice >> 40) % 4 == 0 ? 0 : source.Next() >> (choice >> 48) % 64;
+    const SoftReal b = Bits(head, (a.Significand() ^ change) | Top);
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Compare, a, b), "");
+    const SoftReal three = Bits(moderateHead(choice >> 8), Top | (Top >> 1));
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, three), "");
   }
 }
 
