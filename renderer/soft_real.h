@@ -64,6 +64,44 @@ constexpr Wide ShiftRightSticky(Wide bits, int shift) {
   return (bits >> shift) | ((bits << (128 - shift)) != 0 ? 1 : 0);
 }
 
+// A value of up to 128 bits in two words, and how far it was shifted up.
+struct Words {
+  std::uint64_t high;
+  std::uint64_t low;
+  int shift;
+};
+
+// The product of two significands with their top bits set, normalised by
+// at most one bit in two words: GCC's shift of a 128-bit value by a
+// variable amount costs twice as many instructions.
+VORLANTIS_HOT_PATH constexpr Words NormalProduct(std::uint64_t a,
+                                                 std::uint64_t b) {
+  const Wide product = static_cast<Wide>(a) * b;
+  const std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  const std::uint64_t low = static_cast<std::uint64_t>(product);
+  const int shift = static_cast<int>((high >> 63) ^ 1);
+  return {(high << shift) | ((low >> 63) & shift), low << shift, shift};
+}
+
+// The significand c less a normalised product rounded to 64 bits and
+// `distance` (3 to 63) binades below it, exact in two words and normalised
+// again by at most one bit. A carry out of the rounding makes the product
+// a power of two a binade up.
+VORLANTIS_HOT_PATH constexpr Words
+LessRoundedProduct(std::uint64_t c, Words product, int distance) {
+  const std::uint64_t towardsCarry = (Half - 1) + (product.high & 1);
+  std::uint64_t rounded = product.high + CarryOf(product.low, towardsCarry);
+  const int carry = rounded == 0 ? 1 : 0;
+  rounded = rounded == 0 ? IntegerBit : rounded;
+  const int partDistance = distance - carry;
+  const std::uint64_t partHigh = rounded >> partDistance;
+  const std::uint64_t partLow = rounded << (64 - partDistance);
+  const std::uint64_t low = 0 - partLow;
+  const std::uint64_t high = c - partHigh - (partLow != 0 ? 1 : 0);
+  const int shift = static_cast<int>((high >> 63) ^ 1);
+  return {(high << shift) | ((low >> 63) & shift), low << shift, shift};
+}
+
 } // namespace soft_real
 
 class SoftReal {
@@ -407,19 +445,12 @@ private:
     if (!BothModerate(a, b)) {
       return Product(a, b);
     }
-    const soft_real::Wide product =
-        static_cast<soft_real::Wide>(a.significand) * b.significand;
-    // Normalised by at most one bit, in two words: GCC's shift of a 128-bit
-    // value by a variable amount costs twice as many instructions.
-    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-    std::uint64_t low = static_cast<std::uint64_t>(product);
-    const int shift = static_cast<int>((high >> 63) ^ 1);
-    high = (high << shift) | ((low >> 63) & shift);
-    low <<= shift;
+    const soft_real::Words product =
+        soft_real::NormalProduct(a.significand, b.significand);
     const std::int32_t exponent =
-        a.Exponent() + b.Exponent() - soft_real::Bias + 1 - shift;
+        a.Exponent() + b.Exponent() - soft_real::Bias + 1 - product.shift;
     return RoundModerate(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
-                         exponent, high, low);
+                         exponent, product.high, product.low);
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -864,16 +895,10 @@ constexpr SoftReal SoftReal::HighHalf(SoftReal x, SoftReal &low) {
 }
 
 constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
-  // The product's significand, its top bit brought to bit 127.
-  const soft_real::Wide product =
-      static_cast<soft_real::Wide>(a.significand) * b.significand;
-  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-  std::uint64_t low = static_cast<std::uint64_t>(product);
-  const int productShift = static_cast<int>((high >> 63) ^ 1);
-  high = (high << productShift) | ((low >> 63) & productShift);
-  low <<= productShift;
-  std::int32_t productExponent =
-      a.Exponent() + b.Exponent() - soft_real::Bias + 1 - productShift;
+  const soft_real::Words product =
+      soft_real::NormalProduct(a.significand, b.significand);
+  const std::int32_t productExponent =
+      a.Exponent() + b.Exponent() - soft_real::Bias + 1 - product.shift;
   // Both normal, of opposite signs, the product's exponent normal and at
   // least three binades below c's, c itself away from the bottom: then the
   // sum is c less under a quarter of it, normal, and found in two words.
@@ -884,21 +909,10 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
       static_cast<unsigned>(distance - 3) > 60) {
     return ProductThenSum(a, b, c);
   }
-  const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-  std::uint64_t rounded = high + soft_real::CarryOf(low, towardsCarry);
-  // A carry out of the product makes it a power of two a binade up.
-  const int carry = rounded == 0 ? 1 : 0;
-  rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
-  const int partDistance = distance - carry;
-  const std::uint64_t partHigh = rounded >> partDistance;
-  const std::uint64_t partLow = rounded << (64 - partDistance);
-  std::uint64_t sumLow = 0 - partLow;
-  std::uint64_t sumHigh = c.significand - partHigh - (partLow != 0 ? 1 : 0);
-  const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
-  sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
-  sumLow <<= sumShift;
+  const soft_real::Words sum =
+      soft_real::LessRoundedProduct(c.significand, product, distance);
   return RoundModerate(static_cast<std::uint16_t>(c.head & 0x8000),
-                       c.Exponent() - sumShift, sumHigh, sumLow);
+                       c.Exponent() - sum.shift, sum.high, sum.low);
 }
 
 constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
@@ -917,35 +931,22 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
     const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
     for (; index >= 0; --index) {
       const SoftReal c = terms[index];
-      const soft_real::Wide product =
-          static_cast<soft_real::Wide>(significand) * z.significand;
-      std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-      std::uint64_t low = static_cast<std::uint64_t>(product);
-      const int productShift = static_cast<int>((high >> 63) ^ 1);
-      high = (high << productShift) | ((low >> 63) & productShift);
-      low <<= productShift;
-      const int distance = c.Exponent() - (exponent + zExponent - productShift);
+      const soft_real::Words product =
+          soft_real::NormalProduct(significand, z.significand);
+      const int distance =
+          c.Exponent() - (exponent + zExponent - product.shift);
       if (FromModerateLow(c) - 1 >= ModerateSpan - 1 ||
           ((sign ^ c.head) & 0x8000) == 0 ||
           static_cast<unsigned>(distance - 3) > 60) {
         break;
       }
-      const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
-      std::uint64_t rounded = high + soft_real::CarryOf(low, towardsCarry);
-      const int carry = rounded == 0 ? 1 : 0;
-      rounded = rounded == 0 ? soft_real::IntegerBit : rounded;
-      const int partDistance = distance - carry;
-      const std::uint64_t partHigh = rounded >> partDistance;
-      const std::uint64_t partLow = rounded << (64 - partDistance);
-      std::uint64_t sumLow = 0 - partLow;
-      std::uint64_t sumHigh = c.significand - partHigh - (partLow != 0 ? 1 : 0);
-      const int sumShift = static_cast<int>((sumHigh >> 63) ^ 1);
-      sumHigh = (sumHigh << sumShift) | ((sumLow >> 63) & sumShift);
-      sumLow <<= sumShift;
+      const soft_real::Words less =
+          soft_real::LessRoundedProduct(c.significand, product, distance);
       const std::uint64_t sumTowardsCarry =
-          (soft_real::Half - 1) + (sumHigh & 1);
-      sumHigh += soft_real::CarryOf(sumLow, sumTowardsCarry);
-      exponent = c.Exponent() - sumShift + (sumHigh == 0 ? 1 : 0);
+          (soft_real::Half - 1) + (less.high & 1);
+      const std::uint64_t sumHigh =
+          less.high + soft_real::CarryOf(less.low, sumTowardsCarry);
+      exponent = c.Exponent() - less.shift + (sumHigh == 0 ? 1 : 0);
       significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
       sign = c.head & 0x8000;
     }
