@@ -7,8 +7,6 @@ build_linux
 cmake --preset soft-real >/dev/null
 # Only what the unit tests and the trace comparison run: the rest of the
 # build would repeat the native one's work for nothing run here.
-cmake --build --preset soft-real -j "$(nproc)" --target vorlantis-renderer-tests \
-  vorlantis-recording-tests vorlantis-host-tests vorlantis-trace-tests vorlantis-contract-tests \
-  vorlantis-trace
+cmake --build --preset soft-real -j "$(nproc)" --target vorlantis-headless-tests vorlantis-trace
 ctest --preset soft-real -j "$(nproc)"
 bash tests/trace/same_traces.sh build/linux/vorlantis-trace build/soft-real/vorlantis-trace

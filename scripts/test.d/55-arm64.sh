@@ -22,9 +22,7 @@ build_linux
 cmake --preset arm64 >/dev/null
 # Only what the unit tests and the trace comparison run under qemu; the
 # package below builds the program once more, as Debian builds it.
-cmake --build --preset arm64 -j "$(nproc)" --target vorlantis-renderer-tests \
-  vorlantis-recording-tests vorlantis-host-tests vorlantis-trace-tests vorlantis-contract-tests \
-  vorlantis-trace
+cmake --build --preset arm64 -j "$(nproc)" --target vorlantis-headless-tests vorlantis-trace
 
 check "the arm64 unit tests pass under qemu" ctest --preset arm64 -j "$(nproc)"
 check "arm64 traces are byte-identical to the native ones" \

@@ -11,8 +11,6 @@ const char *const ClassName = "VorlantisContract";
 
 namespace {
 
-// The first message number free for a program's own use.
-constexpr UINT AppMessage = 0x8000;
 constexpr int QuietRounds = 5;
 constexpr int MaxMessagesPerPump = 1000;
 

@@ -12,6 +12,9 @@
 
 namespace contract {
 
+// The first message number free for a program's own use.
+constexpr UINT AppMessage = 0x8000;
+
 // Every world this suite runs in has a screen of this size.
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;

@@ -98,7 +98,7 @@ const Case Drawing[] = {
      "ReleaseDC=1"},
 };
 
-const bool Registered = RegisterArea("Drawing", Drawing);
+const bool DrawingRegistered = RegisterArea("Drawing", Drawing);
 
 } // namespace
 } // namespace contract

@@ -4,7 +4,6 @@
 namespace contract {
 namespace {
 
-constexpr UINT AppMessage = 0x8000;
 // A key message's lParam: one press, scan code 0x3E (F4), Alt held or not.
 constexpr LPARAM F4Press = 0x003E0001;
 constexpr LPARAM AltF4Press = F4Press | (static_cast<LPARAM>(KF_ALTDOWN) << 16);
@@ -95,7 +94,7 @@ const Case CloseChain[] = {
      "a:WM_DESTROY IsWindow=0"},
 };
 
-const bool Registered =
+const bool QueueRegistered =
     RegisterArea("Queue", Queue) && RegisterArea("CloseChain", CloseChain);
 
 } // namespace

@@ -98,7 +98,7 @@ const Case Rest[] = {
      "inRange=1 weekday=1 withinTwoSeconds=1"},
 };
 
-const bool Registered = RegisterArea("Rest", Rest);
+const bool RestRegistered = RegisterArea("Rest", Rest);
 
 } // namespace
 } // namespace contract

@@ -164,9 +164,10 @@ const Case ClientSizes[] = {
      "GetClientRect=0 1,2,3,4"},
 };
 
-const bool Registered = RegisterArea("WindowLife", WindowLife) &&
-                        RegisterArea("ParentsAndFinding", ParentsAndFinding) &&
-                        RegisterArea("ClientSizes", ClientSizes);
+const bool WindowsRegistered =
+    RegisterArea("WindowLife", WindowLife) &&
+    RegisterArea("ParentsAndFinding", ParentsAndFinding) &&
+    RegisterArea("ClientSizes", ClientSizes);
 
 } // namespace
 } // namespace contract

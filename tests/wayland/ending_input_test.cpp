@@ -122,12 +122,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, MouseMoveTest,
                                            ScaleCase{"ScaleTwo", 2}),
                          support::CaseName());
 
-SessionOptions TwoOutputs() {
-  SessionOptions options;
-  options.outputs = 2;
-  return options;
-}
-
 class MouseMoveOnAnotherOutputTest : public WaylandTest {
 protected:
   MouseMoveOnAnotherOutputTest() : WaylandTest(TwoOutputs()) {}

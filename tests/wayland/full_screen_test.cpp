@@ -105,12 +105,6 @@ TEST_F(FullScreenTest, HidesTheCursor) {
   EXPECT_TRUE(EndsWith(*run, 0));
 }
 
-SessionOptions TwoOutputs() {
-  SessionOptions options;
-  options.outputs = 2;
-  return options;
-}
-
 class TwoOutputsTest : public WaylandTest {
 protected:
   TwoOutputsTest() : WaylandTest(TwoOutputs()) {}
@@ -126,12 +120,6 @@ TEST_F(TwoOutputsTest, CoversEveryOutput) {
   e2e::TapKey(display_, "a");
   EXPECT_TRUE(EndsWith(*run, 0));
   EXPECT_TRUE(NothingReachedTheWitness());
-}
-
-SessionOptions WithXWayland() {
-  SessionOptions options;
-  options.xwayland = true;
-  return options;
 }
 
 class DesktopSessionTest : public WaylandTest {

@@ -65,12 +65,6 @@ TEST_F(SingleInstanceTest, AStartWhileTheConfigureBoxIsOpenEndsAtOnce) {
   EXPECT_TRUE(EndsWith(*first, 0));
 }
 
-SessionOptions WithXWayland() {
-  SessionOptions options;
-  options.xwayland = true;
-  return options;
-}
-
 class AcrossDriversTest : public WaylandTest {
 protected:
   AcrossDriversTest() : WaylandTest(WithXWayland()) {}

@@ -66,6 +66,18 @@ private:
   std::vector<unsigned long> pixels_;
 };
 
+// Sessions that several suites start.
+inline SessionOptions TwoOutputs() {
+  SessionOptions options;
+  options.outputs = 2;
+  return options;
+}
+inline SessionOptions WithXWayland() {
+  SessionOptions options;
+  options.xwayland = true;
+  return options;
+}
+
 class WaylandTest : public ::testing::Test {
 protected:
   explicit WaylandTest(const SessionOptions &options = {})
