@@ -75,8 +75,12 @@ wait_for() {
 }
 
 # The window has appeared under the pointer once the log holds the mouse
-# move that brings, after its mark.
-appeared() { tr -d '\r' <"$1" | sed -n '/^ShowWindow$/,$p' | grep -q '^0x0200 '; }
+# move that brings, after its mark. One program reads the log, since a
+# reader leaving a pipe early would fail it under pipefail.
+appeared() {
+  awk '{ sub(/\r$/, "") } $0 == "ShowWindow" { shown = 1 }
+    shown && /^0x0200 / { found = 1; exit } END { exit !found }' "$1"
+}
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Runs one build ("$@"), sends it the input, and leaves its account in

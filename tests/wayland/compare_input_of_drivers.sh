@@ -54,7 +54,10 @@ run_pass() {
   # The window's own appearance plays out before any input: its first
   # WM_MOUSEMOVE, from the pointer it appeared under, is in the log.
   waited=0
-  until sed -n '/^ShowWindow$/,$p' "$out/$name.log" | grep -q '^0x0200 '; do
+  # One program reads the log: grep -q leaving a pipe early would fail it
+  # under pipefail.
+  until awk '$0 == "ShowWindow" { shown = 1 } shown && /^0x0200 / { found = 1; exit }
+      END { exit !found }' "$out/$name.log"; do
     if [ "$waited" -ge 600 ] || ! kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null
       die "$name: no mouse move from the window's appearance within 60s: $(cat "$out/$name.err")"

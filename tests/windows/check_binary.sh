@@ -34,7 +34,8 @@ done
 
 resources=$("$windres" -i "$scr" -O rc 2>/dev/null)
 expect_resource() {
-  printf '%s\n' "$resources" | grep -qF -- "$1" || fail "no '$1' in the resources"
+  # A here-string: grep -q leaving a pipe early would fail it under pipefail.
+  grep -qF -- "$1" <<<"$resources" || fail "no '$1' in the resources"
 }
 expect_resource 'VALUE "ProductName", "Vorlantis"'
 expect_resource 'VALUE "FileDescription", "Vorlantis screen saver"'
@@ -43,7 +44,7 @@ expect_resource 'RT_MANIFEST'
 expect_resource '>true/PM</dpiAware>'
 expect_resource '>PerMonitorV2'
 # The window class uses the system application icon, so none is built in.
-if printf '%s\n' "$resources" | grep -qE 'RT_(GROUP_)?ICON|^[^ ]+ ICON'; then
+if grep -qE 'RT_(GROUP_)?ICON|^[^ ]+ ICON' <<<"$resources"; then
   fail "the saver carries an icon resource"
 fi
 

@@ -360,9 +360,11 @@ expect_box_text() {
   local text
   text=$(host_says box-text "About Ombrix")
   log "box text: $(printf '%s' "$text" | tr '\n' '|')"
-  printf '%s\n' "$text" | grep -qxF "Sorry, No Display Properties..." ||
+  # Here-strings, not printf into grep -q: bash writes a pipe line by line,
+  # and grep leaving after an early match would fail the pipeline.
+  grep -qxF "Sorry, No Display Properties..." <<<"$text" ||
     fail "the box does not say it has no properties"
-  printf '%s\n' "$text" | grep -qx "OK" || fail "the box has no OK button"
+  grep -qx "OK" <<<"$text" || fail "the box has no OK button"
 }
 
 # /c: the message box; a start meanwhile ends at once; Return dismisses it.
