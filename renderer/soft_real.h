@@ -240,6 +240,14 @@ public:
   // terms[index]) from the top term down to terms[0].
   static constexpr SoftReal Horner(const SoftReal *terms, int count,
                                    SoftReal z);
+  // True for a series whose sum FallingHorner may take: every term moderate
+  // and above the window's foot, the signs alternating, and each term's
+  // exponent from MinFall to MaxFall below the one before.
+  static constexpr bool IsFallingSeries(const SoftReal *terms, int count);
+  // Horner's sum of a falling series, the same bits: for z from 2^-53 to
+  // below 2 every step goes in words with no check of its own.
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  FallingHorner(const SoftReal *terms, int count, SoftReal z);
   // *this + *this, as the operator rounds it.
   constexpr SoftReal Twice() const {
     if (FromModerateLow(*this) >= ModerateSpan) {
@@ -363,6 +371,29 @@ private:
 
   static constexpr bool BothModerate(SoftReal a, SoftReal b) {
     return (FromModerateLow(a) | FromModerateLow(b)) < ModerateSpan;
+  }
+
+  // The bounds of a falling series' steps, in binades from term to term.
+  static constexpr int MinFall = 4;
+  static constexpr int MaxFall = 9;
+
+  // A series' sum between its steps: its sign is its last term's.
+  struct UnpackedSum {
+    std::int32_t exponent;
+    std::uint64_t significand;
+  };
+
+  // product + c rounded, for a moderate c above the window's foot and a
+  // product of the other sign `distance` (3 to 63) binades below it.
+  VORLANTIS_HOT_PATH static constexpr UnpackedSum
+  StepInWords(SoftReal c, soft_real::Words product, int distance) {
+    const soft_real::Words less =
+        soft_real::LessRoundedProduct(c.significand, product, distance);
+    const std::uint64_t towardsCarry = (soft_real::Half - 1) + (less.high & 1);
+    const std::uint64_t high =
+        less.high + soft_real::CarryOf(less.low, towardsCarry);
+    return {c.Exponent() - less.shift + (high == 0 ? 1 : 0),
+            high == 0 ? soft_real::IntegerBit : high};
   }
 
   // Rounds high:low to nearest-even where the exponent stays normal even
@@ -915,6 +946,55 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
                        c.Exponent() - sum.shift, sum.high, sum.low);
 }
 
+constexpr bool SoftReal::IsFallingSeries(const SoftReal *terms, int count) {
+  for (int index = 0; index < count; ++index) {
+    if (FromModerateLow(terms[index]) - 1 >= ModerateSpan - 1) {
+      return false;
+    }
+    if (index == 0) {
+      continue;
+    }
+    const int fall = terms[index - 1].Exponent() - terms[index].Exponent();
+    if (((terms[index - 1].head ^ terms[index].head) & 0x8000) == 0 ||
+        fall < MinFall || fall > MaxFall) {
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr SoftReal SoftReal::FallingHorner(const SoftReal *terms, int count,
+                                           SoftReal z) {
+  // Each sum is its term less under a quarter of it, as the product lies
+  // three binades or more below the term: so it keeps the term's sign,
+  // and its exponent or one less. The next product then has the sum's
+  // sign, the next term's other one, and lies the term's fall, less z's
+  // power, within one binade below that term: from 3 to 63 binades for
+  // every fall and power in range, as the step in words needs.
+  constexpr int LowestPower = MaxFall - 62;
+  constexpr int HighestPower = MinFall - 4;
+  if (z.head - static_cast<unsigned>(soft_real::Bias + LowestPower) >
+      static_cast<unsigned>(HighestPower - LowestPower)) {
+    return Horner(terms, count, z);
+  }
+  std::int32_t exponent = terms[count - 1].Exponent();
+  std::uint64_t significand = terms[count - 1].significand;
+  const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
+#pragma GCC unroll 16
+  for (int index = count - 2; index >= 0; --index) {
+    const SoftReal c = terms[index];
+    const soft_real::Words product =
+        soft_real::NormalProduct(significand, z.significand);
+    const int distance = c.Exponent() - (exponent + zExponent - product.shift);
+    const UnpackedSum sum = StepInWords(c, product, distance);
+    exponent = sum.exponent;
+    significand = sum.significand;
+  }
+  return SoftReal(
+      static_cast<std::uint16_t>((terms[0].head & 0x8000) | exponent),
+      significand);
+}
+
 constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
                                     SoftReal z) {
   SoftReal sum = terms[count - 1];
@@ -940,14 +1020,9 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
           static_cast<unsigned>(distance - 3) > 60) {
         break;
       }
-      const soft_real::Words less =
-          soft_real::LessRoundedProduct(c.significand, product, distance);
-      const std::uint64_t sumTowardsCarry =
-          (soft_real::Half - 1) + (less.high & 1);
-      const std::uint64_t sumHigh =
-          less.high + soft_real::CarryOf(less.low, sumTowardsCarry);
-      exponent = c.Exponent() - less.shift + (sumHigh == 0 ? 1 : 0);
-      significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
+      const UnpackedSum step = StepInWords(c, product, distance);
+      exponent = step.exponent;
+      significand = step.significand;
       sign = c.head & 0x8000;
     }
     sum = SoftReal(static_cast<std::uint16_t>(sign | exponent), significand);

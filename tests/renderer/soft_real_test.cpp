@@ -365,26 +365,36 @@ TEST(SoftReal, HighHalfIsTheX87sVeltkampSplit) {
   }
 }
 
-// The series' sums keep their value unpacked from term to term while the
-// terms allow; for arguments in and out of the sine's range they must
-// round every step as the x87 does.
+// The series' sums keep their value unpacked from term to term, with no
+// check per step for z from 2^-53 to below 2; for arguments in and out of
+// that window and of the sine's range they must round every step as the
+// x87 does.
 TEST(SoftReal, HornerSumsAsTheX87Does) {
   real_operands::OperandSource source{20261227};
   for (int count = 0; count < 1000000; ++count) {
     const std::uint64_t choice = source.Next();
-    // Mostly what the sine gives its series, from 0 to about 0.62.
+    // Mostly what the sine gives its series, from 0 to about 0.62, and
+    // past both ends of the window.
     const SoftReal z = choice % 8 == 0
                            ? source.Any()
                            : Bits(static_cast<std::uint16_t>(
-                                      soft_real::Bias - 1 - (choice >> 8) % 80),
+                                      soft_real::Bias + 1 - (choice >> 8) % 82),
                                   source.Next() | Top);
+    const long double native = x87_agreement::Native(z);
     const bool sine = (choice & 0x10) != 0;
-    const SoftReal soft = sine::SumOf(
-        sine ? sine::SineSeries<SoftReal> : sine::CosineSeries<SoftReal>, z);
-    const long double native = sine::SumOf(
-        sine ? sine::SineSeries<long double> : sine::CosineSeries<long double>,
-        x87_agreement::Native(z));
-    ASSERT_TRUE(SameBits(soft, X(native))) << RealText(z);
+    const SoftReal soft = sine ? sine::SumOf<sine::SineSeries<SoftReal>>(z)
+                               : sine::SumOf<sine::CosineSeries<SoftReal>>(z);
+    const long double formula =
+        sine ? sine::SumOf<sine::SineSeries<long double>>(native)
+             : sine::SumOf<sine::CosineSeries<long double>>(native);
+    ASSERT_TRUE(SameBits(soft, X(formula))) << RealText(z);
+    // The general sum, as a series of other terms would take it.
+    ASSERT_TRUE(
+        SameBits(SoftReal::Horner(sine ? sine::SineSeries<SoftReal>.terms
+                                       : sine::CosineSeries<SoftReal>.terms,
+                                  9, z),
+                 X(formula)))
+        << RealText(z);
   }
 }
 
