@@ -401,13 +401,22 @@ private:
   VORLANTIS_HOT_PATH static constexpr SoftReal
   RoundModerate(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
                 std::uint64_t low) {
+    return RoundModerateHead(sign | static_cast<std::uint32_t>(exponent), high,
+                             low);
+  }
+
+  // The same with the sign and exponent as one head, whose exponent field
+  // takes a carry without reaching the sign.
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  RoundModerateHead(std::uint32_t newHead, std::uint64_t high,
+                    std::uint64_t low) {
     // Up when low and the odd bit pass a half: then the sum below carries
     // out of the word. A carry out of high makes it a power of two.
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
     high += soft_real::CarryOf(low, towardsCarry);
-    exponent += high == 0 ? 1 : 0;
+    newHead += high == 0 ? 1 : 0;
     high = high == 0 ? soft_real::IntegerBit : high;
-    return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+    return SoftReal(static_cast<std::uint16_t>(newHead), high);
   }
 
   // The common case inline, two normal operands less than 64 binades apart
@@ -429,30 +438,33 @@ private:
     }
     const std::uint16_t bHead =
         static_cast<std::uint16_t>(b.head ^ (subtract ? 0x8000 : 0));
-    const bool aLarger = a.Exponent() != b.Exponent()
-                             ? a.Exponent() > b.Exponent()
-                             : a.significand >= b.significand;
-    const std::uint16_t largeHead = aLarger ? a.head : bHead;
-    const std::uint16_t smallHead = aLarger ? bHead : a.head;
+    const int difference = a.Exponent() - b.Exponent();
+    const bool aLarger =
+        difference != 0 ? difference > 0 : a.significand >= b.significand;
+    const std::uint32_t largeHead = aLarger ? a.head : bHead;
     const std::uint64_t large = aLarger ? a.significand : b.significand;
     const std::uint64_t small = aLarger ? b.significand : a.significand;
-    const int distance = (largeHead & 0x7FFF) - (smallHead & 0x7FFF);
+    const int distance = aLarger ? difference : -difference;
     if (distance > 63) {
       // Below a quarter of the larger operand's unit the smaller one
       // cannot move it, even where the difference falls a binade.
-      return distance > 65 ? SoftReal(largeHead, large) : Sum(a, b, subtract);
+      return distance > 65
+                 ? SoftReal(static_cast<std::uint16_t>(largeHead), large)
+                 : Sum(a, b, subtract);
     }
     const std::uint64_t smallHigh = small >> distance;
     const std::uint64_t smallLow = (small << (63 - distance)) << 1;
-    std::int32_t exponent = largeHead & 0x7FFF;
+    // The larger operand's sign and exponent, the exponent moved by the
+    // carry or the normalising shift.
+    std::uint32_t head = largeHead;
     std::uint64_t high = 0;
     std::uint64_t low = 0;
-    if (((largeHead ^ smallHead) & 0x8000) == 0) {
+    if (((a.head ^ bHead) & 0x8000) == 0) {
       const std::uint64_t sum = large + smallHigh;
       const bool carry = sum < large;
       high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
       low = carry ? (sum << 63) | (smallLow >> 1) | (smallLow & 1) : smallLow;
-      exponent += carry ? 1 : 0;
+      head += carry ? 1 : 0;
     } else {
       low = 0 - smallLow;
       high = large - smallHigh - (smallLow != 0 ? 1 : 0);
@@ -464,11 +476,10 @@ private:
         const int shift = soft_real::LeadingZeros(high);
         high = (high << shift) | (low >> (64 - shift));
         low <<= shift;
-        exponent -= shift;
+        head -= static_cast<std::uint32_t>(shift);
       }
     }
-    return RoundModerate(static_cast<std::uint16_t>(largeHead & 0x8000),
-                         exponent, high, low);
+    return RoundModerateHead(head, high, low);
   }
 
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickProduct(SoftReal a,
@@ -478,10 +489,10 @@ private:
     }
     const soft_real::Words product =
         soft_real::NormalProduct(a.significand, b.significand);
-    const std::int32_t exponent =
-        a.Exponent() + b.Exponent() - soft_real::Bias + 1 - product.shift;
-    return RoundModerate(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
-                         exponent, product.high, product.low);
+    // The exponent field stays within 0x2002 to 0x6002, clear of the sign.
+    const std::uint32_t head = (a.head ^ (b.head & 0x8000)) + b.Exponent() -
+                               (soft_real::Bias - 1) - product.shift;
+    return RoundModerateHead(head, product.high, product.low);
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -834,7 +845,9 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   // of the second, as it lies at most 63 binades down.
   const std::uint64_t smallHigh = small.significand >> distance;
   const std::uint64_t smallLow = (small.significand << (63 - distance)) << 1;
-  std::int32_t exponent = large.Exponent();
+  // The larger operand's sign and exponent, the exponent moved by the
+  // carry or the normalising shift.
+  std::uint32_t head = large.head;
   std::uint64_t high = 0;
   std::uint64_t low = 0;
   if (((large.head ^ small.head) & 0x8000) == 0) {
@@ -843,7 +856,7 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
     // The bit that a carry pushes out of the second word is always 0.
     high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
     low = carry ? (sum << 63) | (smallLow >> 1) : smallLow;
-    exponent += carry ? 1 : 0;
+    head += carry ? 1 : 0;
   } else {
     low = 0 - smallLow;
     high = large.significand - smallHigh - (smallLow != 0 ? 1 : 0);
@@ -855,32 +868,32 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
         }
         // A difference within the second word is exact.
         const int lowShift = soft_real::LeadingZeros(low);
-        return SoftReal(static_cast<std::uint16_t>((large.head & 0x8000) |
-                                                   (exponent - 64 - lowShift)),
+        return SoftReal(static_cast<std::uint16_t>(
+                            head - 64 - static_cast<unsigned>(lowShift)),
                         low << lowShift);
       }
       const int shift = soft_real::LeadingZeros(high);
       high = (high << shift) | (low >> (64 - shift));
       low <<= shift;
-      exponent -= shift;
+      head -= static_cast<std::uint32_t>(shift);
     }
   }
   const bool up =
       low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
-  const std::uint16_t sign = large.head & 0x8000;
   // Rounding up leaves the sum above the exact value by the low part's
   // complement.
   const std::uint64_t rest = up ? 0 - low : low;
   if (rest != 0) {
     const int restShift = soft_real::LeadingZeros(rest);
-    error = SoftReal(static_cast<std::uint16_t>((up ? sign ^ 0x8000 : sign) |
-                                                (exponent - 64 - restShift)),
-                     rest << restShift);
+    error =
+        SoftReal(static_cast<std::uint16_t>((up ? head ^ 0x8000 : head) - 64 -
+                                            static_cast<unsigned>(restShift)),
+                 rest << restShift);
   }
   high += up ? 1 : 0;
-  exponent += high == 0 ? 1 : 0;
+  head += high == 0 ? 1 : 0;
   high = high == 0 ? soft_real::IntegerBit : high;
-  return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+  return SoftReal(static_cast<std::uint16_t>(head), high);
 }
 
 constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
