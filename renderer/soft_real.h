@@ -425,7 +425,9 @@ private:
   // other case goes the whole way.
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickSum(SoftReal a, SoftReal b,
                                                         bool subtract) {
-    if (!BothModerate(a, b)) {
+    // Only a is tested: b less than 64 binades from a moderate a is normal
+    // and the sum too, and b farther off is tested below.
+    if (FromModerateLow(a) >= ModerateSpan) {
       // A zero beside a normal operand leaves that operand, as an exact
       // sum's error term often is; every other case goes the whole way.
       if (b.IsZero() && a.IsNormal()) {
@@ -446,9 +448,12 @@ private:
     const std::uint64_t small = aLarger ? b.significand : a.significand;
     const int distance = aLarger ? difference : -difference;
     if (distance > 63) {
+      if (b.IsZero()) {
+        return a;
+      }
       // Below a quarter of the larger operand's unit the smaller one
       // cannot move it, even where the difference falls a binade.
-      return distance > 65
+      return distance > 65 && FromModerateLow(b) < ModerateSpan
                  ? SoftReal(static_cast<std::uint16_t>(largeHead), large)
                  : Sum(a, b, subtract);
     }
@@ -817,7 +822,8 @@ constexpr std::int64_t SoftReal::Nearest() const {
 constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
                                           SoftReal &error) {
   error = SoftReal();
-  if (!BothModerate(a, b)) {
+  // Only a is tested, as in QuickSum.
+  if (FromModerateLow(a) >= ModerateSpan) {
     if (b.IsZero() && a.IsNormal()) {
       return a;
     }
@@ -826,21 +832,25 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
     }
     return KnuthSum(a, b, error);
   }
-  const bool aLarger = a.Exponent() != b.Exponent()
-                           ? a.Exponent() > b.Exponent()
-                           : a.significand >= b.significand;
+  const int difference = a.Exponent() - b.Exponent();
+  const bool aLarger =
+      difference != 0 ? difference > 0 : a.significand >= b.significand;
   const SoftReal large = aLarger ? a : b;
   const SoftReal small = aLarger ? b : a;
-  const int distance = large.Exponent() - small.Exponent();
-  if (distance > 65) {
-    // The smaller operand leaves the larger one as it is (see QuickSum).
-    error = small;
-    return large;
-  }
-  // Moderate operands keep the sum and its error normal and finite.
+  const int distance = aLarger ? difference : -difference;
   if (distance > 63) {
+    if (b.IsZero()) {
+      return a;
+    }
+    if (distance > 65 && FromModerateLow(b) < ModerateSpan) {
+      // The smaller operand leaves the larger one as it is (see QuickSum).
+      error = small;
+      return large;
+    }
     return KnuthSum(a, b, error);
   }
+  // Less than 64 binades from a moderate a, b is normal, and the sum and
+  // its error normal and finite.
   // Exact in two words: the smaller operand's bits all stay above bit 0
   // of the second, as it lies at most 63 binades down.
   const std::uint64_t smallHigh = small.significand >> distance;

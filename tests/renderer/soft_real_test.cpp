@@ -312,8 +312,10 @@ TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
 }
 
 // The fast paths of the operators serve exponents from 0x3000 to 0x4FFF
-// and leave the rest to the general ones; on both sides of either edge,
-// and across it, every operation must still give the x87's bits.
+// and leave the rest to the general ones, the sums' paths also a second
+// operand near the window beside a first one in it; on both sides of
+// either edge, and across it, every operation and the two-sum must still
+// give the x87's bits.
 TEST(SoftReal, OperandsAtTheFastPathsEdgesAgreeWithTheX87) {
   const Operation operations[] = {Operation::Add, Operation::Subtract,
                                   Operation::Multiply, Operation::Divide};
@@ -328,6 +330,7 @@ TEST(SoftReal, OperandsAtTheFastPathsEdgesAgreeWithTheX87) {
     const SoftReal b = (choice & 2) != 0 ? source.Near(a) : source.Any();
     const Operation operation = operations[(choice >> 8) % 4];
     ASSERT_EQ(x87_agreement::Disagreement(operation, a, b), "");
+    ASSERT_TRUE(IsTheX87sTwoSum(a, b));
   }
 }
 
