@@ -516,10 +516,10 @@ private:
     if (b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }
-    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
-    return SoftReal(
-        static_cast<std::uint16_t>(((a.head ^ b.head) & 0x8000) | exponent),
-        a.significand);
+    // The exponent field stays within 0x2000 to 0x5FFE, clear of the sign.
+    return SoftReal(static_cast<std::uint16_t>((a.head ^ (b.head & 0x8000)) -
+                                               b.Exponent() + soft_real::Bias),
+                    a.significand);
   }
 
   // a / b for moderate operands, b's significand that of three: the
@@ -533,21 +533,21 @@ private:
     const soft_real::Wide quotient =
         (static_cast<soft_real::Wide>(third) << 2) + left / 3;
     const std::uint64_t remainder = (left % 3) << 62;
-    const std::uint16_t sign = (a.head ^ b.head) & 0x8000;
-    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
+    // The exponent field stays within 0x1FFF to 0x5FFE, clear of the sign.
+    const std::uint32_t head =
+        (a.head ^ (b.head & 0x8000)) - b.Exponent() + soft_real::Bias;
     if ((quotient >> 64) != 0) {
-      return RoundModerate(sign, exponent,
-                           static_cast<std::uint64_t>(quotient >> 1),
-                           (static_cast<std::uint64_t>(quotient) << 63) |
-                               (remainder != 0 ? 1 : 0));
+      return RoundModerateHead(head, static_cast<std::uint64_t>(quotient >> 1),
+                               (static_cast<std::uint64_t>(quotient) << 63) |
+                                   (remainder != 0 ? 1 : 0));
     }
     // One quotient bit short, as in RoundQuotient: a third is never a tie.
     const std::uint64_t low = remainder == 0 ? 0
                               : remainder > Three - remainder
                                   ? soft_real::Half | 1
                                   : 1;
-    return RoundModerate(sign, exponent - 1,
-                         static_cast<std::uint64_t>(quotient), low);
+    return RoundModerateHead(head - 1, static_cast<std::uint64_t>(quotient),
+                             low);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,

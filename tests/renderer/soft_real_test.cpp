@@ -288,10 +288,11 @@ TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
   }
 }
 
-// Comparisons and quotients by three times a power of two take their own
-// paths where both operands lie in the fast paths' window: there, with
-// either sign, heads alike and values equal, they must give the x87's.
-TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
+// Comparisons and quotients by a power of two or three times one take
+// their own paths where both operands lie in the fast paths' window:
+// there, with either sign, heads alike and values equal, they must give
+// the x87's.
+TEST(SoftReal, ModerateComparisonsAndQuotientsAgreeWithTheX87) {
   real_operands::OperandSource source{20261226};
   const auto moderateHead = [](std::uint64_t bits) {
     return static_cast<std::uint16_t>((bits & 0x8000) |
@@ -308,6 +309,8 @@ TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
     EXPECT_EQ(x87_agreement::Disagreement(Operation::Compare, a, b), "");
     const SoftReal three = Bits(moderateHead(choice >> 8), Top | (Top >> 1));
     EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, three), "");
+    const SoftReal power = Bits(moderateHead(choice >> 24), Top);
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, power), "");
   }
 }
 
