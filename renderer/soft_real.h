@@ -64,6 +64,13 @@ constexpr Wide ShiftRightSticky(Wide bits, int shift) {
   return (bits >> shift) | ((bits << (128 - shift)) != 0 ? 1 : 0);
 }
 
+// |value|, with no branch on the sign, which a pattern's integers take as
+// good as at random.
+constexpr std::uint64_t MagnitudeOf(std::int64_t value) {
+  const std::uint64_t sign = 0 - (static_cast<std::uint64_t>(value) >> 63);
+  return (static_cast<std::uint64_t>(value) ^ sign) - sign;
+}
+
 // A value of up to 128 bits in two words, and how far it was shifted up.
 struct Words {
   std::uint64_t high;
@@ -281,16 +288,13 @@ private:
       return SoftReal();
     }
     const int shift = soft_real::LeadingZeros(value);
-    return SoftReal(static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+    return SoftReal(static_cast<std::uint16_t>((negative << 15) |
                                                (soft_real::Bias + 63 - shift)),
                     value << shift);
   }
 
   static constexpr SoftReal FromInteger(long long value) {
-    const std::uint64_t magnitude = value < 0
-                                        ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
-    return FromMagnitude(value < 0, magnitude);
+    return FromMagnitude(value < 0, soft_real::MagnitudeOf(value));
   }
 
   // Rounds high:low, high's top bit set, to 64 bits at the given exponent:
@@ -907,8 +911,7 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
 }
 
 constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
-  const std::uint64_t magnitude =
-      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::uint64_t magnitude = soft_real::MagnitudeOf(n);
   if (n == 0 || (magnitude >> 32) != 0 || FromModerateLow(c) >= ModerateSpan ||
       static_cast<std::uint32_t>(c.significand) != 0) {
     return ConvertedTimes(n, c);
@@ -916,10 +919,11 @@ constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
   // Both factors fit in 32 bits, so their product in 64.
   const std::uint64_t product = magnitude * (c.significand >> 32);
   const int shift = soft_real::LeadingZeros(product);
-  return SoftReal(
-      static_cast<std::uint16_t>(((c.head ^ (n < 0 ? 0x8000 : 0)) & 0x8000) |
-                                 (c.Exponent() + 32 - shift)),
-      product << shift);
+  const std::uint32_t sign = (static_cast<std::uint32_t>(n >> 63) & 0x8000);
+  // The exponent field stays clear of the sign, as c is moderate.
+  return SoftReal(static_cast<std::uint16_t>((c.head ^ sign) + 32 -
+                                             static_cast<unsigned>(shift)),
+                  product << shift);
 }
 
 constexpr SoftReal SoftReal::HighHalf(SoftReal x, SoftReal &low) {
