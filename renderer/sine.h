@@ -52,8 +52,7 @@ constexpr Series<Number> SineSeries = SeriesFrom<Number>(3);
 template <typename Number>
 constexpr Series<Number> CosineSeries = SeriesFrom<Number>(4);
 
-template <typename Number>
-Number SumOf(const Series<Number> &series, Number z) {
+template <const auto &series, typename Number> Number SumOf(Number z) {
   Number sum = series.terms[8];
   for (int index = 7; index >= 0; --index) {
     sum = sum * z + series.terms[index];
@@ -66,7 +65,7 @@ Number SumOf(const Series<Number> &series, Number z) {
 template <typename Number> Number SineNear(Number x, Number tail) {
   const Number z = x * x;
   const Number small =
-      tail * (1 - z / 2) - x * z * SumOf(SineSeries<Number>, z);
+      tail * (1 - z / 2) - x * z * SumOf<SineSeries<Number>>(z);
   return x + small;
 }
 
@@ -98,7 +97,7 @@ template <typename Number> Number CosineNear(Number x, Number tail) {
   const Split<Number> rest = OneLess(squareHigh / 2);
   const Number small =
       (rest.low - squareLow / 2) +
-      (z * z * SumOf(CosineSeries<Number>, z) - tail * x * (1 - z / 6));
+      (z * z * SumOf<CosineSeries<Number>>(z) - tail * x * (1 - z / 6));
   return rest.high + small;
 }
 
@@ -133,9 +132,20 @@ VORLANTIS_HOT_PATH inline Split<SoftReal> ExactSum(SoftReal a, SoftReal b) {
   return split;
 }
 
-// Each step's product goes into its sum unpacked.
-template <> inline SoftReal SumOf(const Series<SoftReal> &series, SoftReal z) {
-  return SoftReal::Horner(series.terms, 9, z);
+// Each step's product goes into its sum unpacked; the series fall steeply
+// enough that for the sine's arguments no step needs a check of its own.
+template <const Series<SoftReal> &series> SoftReal FallingSumOf(SoftReal z) {
+  static_assert(SoftReal::IsFallingSeries(series.terms, 9),
+                "the series must fall as FallingHorner needs");
+  return SoftReal::FallingHorner(series.terms, 9, z);
+}
+
+template <> inline SoftReal SumOf<SineSeries<SoftReal>>(SoftReal z) {
+  return FallingSumOf<SineSeries<SoftReal>>(z);
+}
+
+template <> inline SoftReal SumOf<CosineSeries<SoftReal>>(SoftReal z) {
+  return FallingSumOf<CosineSeries<SoftReal>>(z);
 }
 
 template <> inline Split<SoftReal> HalvesOf(SoftReal x) {

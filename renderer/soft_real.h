@@ -64,6 +64,13 @@ constexpr Wide ShiftRightSticky(Wide bits, int shift) {
   return (bits >> shift) | ((bits << (128 - shift)) != 0 ? 1 : 0);
 }
 
+// |value|, with no branch on the sign, which a pattern's integers take as
+// good as at random.
+constexpr std::uint64_t MagnitudeOf(std::int64_t value) {
+  const std::uint64_t sign = 0 - (static_cast<std::uint64_t>(value) >> 63);
+  return (static_cast<std::uint64_t>(value) ^ sign) - sign;
+}
+
 // A value of up to 128 bits in two words, and how far it was shifted up.
 struct Words {
   std::uint64_t high;
@@ -240,6 +247,14 @@ public:
   // terms[index]) from the top term down to terms[0].
   static constexpr SoftReal Horner(const SoftReal *terms, int count,
                                    SoftReal z);
+  // True for a series whose sum FallingHorner may take: every term moderate
+  // and above the window's foot, the signs alternating, and each term's
+  // exponent from MinFall to MaxFall below the one before.
+  static constexpr bool IsFallingSeries(const SoftReal *terms, int count);
+  // Horner's sum of a falling series, the same bits: for z from 2^-53 to
+  // below 2 every step goes in words with no check of its own.
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  FallingHorner(const SoftReal *terms, int count, SoftReal z);
   // *this + *this, as the operator rounds it.
   constexpr SoftReal Twice() const {
     if (FromModerateLow(*this) >= ModerateSpan) {
@@ -273,16 +288,13 @@ private:
       return SoftReal();
     }
     const int shift = soft_real::LeadingZeros(value);
-    return SoftReal(static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+    return SoftReal(static_cast<std::uint16_t>((negative << 15) |
                                                (soft_real::Bias + 63 - shift)),
                     value << shift);
   }
 
   static constexpr SoftReal FromInteger(long long value) {
-    const std::uint64_t magnitude = value < 0
-                                        ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
-    return FromMagnitude(value < 0, magnitude);
+    return FromMagnitude(value < 0, soft_real::MagnitudeOf(value));
   }
 
   // Rounds high:low, high's top bit set, to 64 bits at the given exponent:
@@ -365,18 +377,50 @@ private:
     return (FromModerateLow(a) | FromModerateLow(b)) < ModerateSpan;
   }
 
+  // The bounds of a falling series' steps, in binades from term to term.
+  static constexpr int MinFall = 4;
+  static constexpr int MaxFall = 9;
+
+  // A series' sum between its steps: its sign is its last term's.
+  struct UnpackedSum {
+    std::int32_t exponent;
+    std::uint64_t significand;
+  };
+
+  // product + c rounded, for a moderate c above the window's foot and a
+  // product of the other sign `distance` (3 to 63) binades below it.
+  VORLANTIS_HOT_PATH static constexpr UnpackedSum
+  StepInWords(SoftReal c, soft_real::Words product, int distance) {
+    const soft_real::Words less =
+        soft_real::LessRoundedProduct(c.significand, product, distance);
+    const std::uint64_t towardsCarry = (soft_real::Half - 1) + (less.high & 1);
+    const std::uint64_t high =
+        less.high + soft_real::CarryOf(less.low, towardsCarry);
+    return {c.Exponent() - less.shift + (high == 0 ? 1 : 0),
+            high == 0 ? soft_real::IntegerBit : high};
+  }
+
   // Rounds high:low to nearest-even where the exponent stays normal even
   // after a carry.
   VORLANTIS_HOT_PATH static constexpr SoftReal
   RoundModerate(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
                 std::uint64_t low) {
+    return RoundModerateHead(sign | static_cast<std::uint32_t>(exponent), high,
+                             low);
+  }
+
+  // The same with the sign and exponent as one head, whose exponent field
+  // takes a carry without reaching the sign.
+  VORLANTIS_HOT_PATH static constexpr SoftReal
+  RoundModerateHead(std::uint32_t newHead, std::uint64_t high,
+                    std::uint64_t low) {
     // Up when low and the odd bit pass a half: then the sum below carries
     // out of the word. A carry out of high makes it a power of two.
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
     high += soft_real::CarryOf(low, towardsCarry);
-    exponent += high == 0 ? 1 : 0;
+    newHead += high == 0 ? 1 : 0;
     high = high == 0 ? soft_real::IntegerBit : high;
-    return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+    return SoftReal(static_cast<std::uint16_t>(newHead), high);
   }
 
   // The common case inline, two normal operands less than 64 binades apart
@@ -385,7 +429,9 @@ private:
   // other case goes the whole way.
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickSum(SoftReal a, SoftReal b,
                                                         bool subtract) {
-    if (!BothModerate(a, b)) {
+    // Only a is tested: b less than 64 binades from a moderate a is normal
+    // and the sum too, and b farther off is tested below.
+    if (FromModerateLow(a) >= ModerateSpan) {
       // A zero beside a normal operand leaves that operand, as an exact
       // sum's error term often is; every other case goes the whole way.
       if (b.IsZero() && a.IsNormal()) {
@@ -398,30 +444,36 @@ private:
     }
     const std::uint16_t bHead =
         static_cast<std::uint16_t>(b.head ^ (subtract ? 0x8000 : 0));
-    const bool aLarger = a.Exponent() != b.Exponent()
-                             ? a.Exponent() > b.Exponent()
-                             : a.significand >= b.significand;
-    const std::uint16_t largeHead = aLarger ? a.head : bHead;
-    const std::uint16_t smallHead = aLarger ? bHead : a.head;
+    const int difference = a.Exponent() - b.Exponent();
+    const bool aLarger =
+        difference != 0 ? difference > 0 : a.significand >= b.significand;
+    const std::uint32_t largeHead = aLarger ? a.head : bHead;
     const std::uint64_t large = aLarger ? a.significand : b.significand;
     const std::uint64_t small = aLarger ? b.significand : a.significand;
-    const int distance = (largeHead & 0x7FFF) - (smallHead & 0x7FFF);
+    const int distance = aLarger ? difference : -difference;
     if (distance > 63) {
+      if (b.IsZero()) {
+        return a;
+      }
       // Below a quarter of the larger operand's unit the smaller one
       // cannot move it, even where the difference falls a binade.
-      return distance > 65 ? SoftReal(largeHead, large) : Sum(a, b, subtract);
+      return distance > 65 && FromModerateLow(b) < ModerateSpan
+                 ? SoftReal(static_cast<std::uint16_t>(largeHead), large)
+                 : Sum(a, b, subtract);
     }
     const std::uint64_t smallHigh = small >> distance;
     const std::uint64_t smallLow = (small << (63 - distance)) << 1;
-    std::int32_t exponent = largeHead & 0x7FFF;
+    // The larger operand's sign and exponent, the exponent moved by the
+    // carry or the normalising shift.
+    std::uint32_t head = largeHead;
     std::uint64_t high = 0;
     std::uint64_t low = 0;
-    if (((largeHead ^ smallHead) & 0x8000) == 0) {
+    if (((a.head ^ bHead) & 0x8000) == 0) {
       const std::uint64_t sum = large + smallHigh;
       const bool carry = sum < large;
       high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
       low = carry ? (sum << 63) | (smallLow >> 1) | (smallLow & 1) : smallLow;
-      exponent += carry ? 1 : 0;
+      head += carry ? 1 : 0;
     } else {
       low = 0 - smallLow;
       high = large - smallHigh - (smallLow != 0 ? 1 : 0);
@@ -433,11 +485,10 @@ private:
         const int shift = soft_real::LeadingZeros(high);
         high = (high << shift) | (low >> (64 - shift));
         low <<= shift;
-        exponent -= shift;
+        head -= static_cast<std::uint32_t>(shift);
       }
     }
-    return RoundModerate(static_cast<std::uint16_t>(largeHead & 0x8000),
-                         exponent, high, low);
+    return RoundModerateHead(head, high, low);
   }
 
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickProduct(SoftReal a,
@@ -447,10 +498,10 @@ private:
     }
     const soft_real::Words product =
         soft_real::NormalProduct(a.significand, b.significand);
-    const std::int32_t exponent =
-        a.Exponent() + b.Exponent() - soft_real::Bias + 1 - product.shift;
-    return RoundModerate(static_cast<std::uint16_t>((a.head ^ b.head) & 0x8000),
-                         exponent, product.high, product.low);
+    // The exponent field stays within 0x2002 to 0x6002, clear of the sign.
+    const std::uint32_t head = (a.head ^ (b.head & 0x8000)) + b.Exponent() -
+                               (soft_real::Bias - 1) - product.shift;
+    return RoundModerateHead(head, product.high, product.low);
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -469,10 +520,10 @@ private:
     if (b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }
-    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
-    return SoftReal(
-        static_cast<std::uint16_t>(((a.head ^ b.head) & 0x8000) | exponent),
-        a.significand);
+    // The exponent field stays within 0x2000 to 0x5FFE, clear of the sign.
+    return SoftReal(static_cast<std::uint16_t>((a.head ^ (b.head & 0x8000)) -
+                                               b.Exponent() + soft_real::Bias),
+                    a.significand);
   }
 
   // a / b for moderate operands, b's significand that of three: the
@@ -486,21 +537,21 @@ private:
     const soft_real::Wide quotient =
         (static_cast<soft_real::Wide>(third) << 2) + left / 3;
     const std::uint64_t remainder = (left % 3) << 62;
-    const std::uint16_t sign = (a.head ^ b.head) & 0x8000;
-    const std::int32_t exponent = a.Exponent() - b.Exponent() + soft_real::Bias;
+    // The exponent field stays within 0x1FFF to 0x5FFE, clear of the sign.
+    const std::uint32_t head =
+        (a.head ^ (b.head & 0x8000)) - b.Exponent() + soft_real::Bias;
     if ((quotient >> 64) != 0) {
-      return RoundModerate(sign, exponent,
-                           static_cast<std::uint64_t>(quotient >> 1),
-                           (static_cast<std::uint64_t>(quotient) << 63) |
-                               (remainder != 0 ? 1 : 0));
+      return RoundModerateHead(head, static_cast<std::uint64_t>(quotient >> 1),
+                               (static_cast<std::uint64_t>(quotient) << 63) |
+                                   (remainder != 0 ? 1 : 0));
     }
     // One quotient bit short, as in RoundQuotient: a third is never a tie.
     const std::uint64_t low = remainder == 0 ? 0
                               : remainder > Three - remainder
                                   ? soft_real::Half | 1
                                   : 1;
-    return RoundModerate(sign, exponent - 1,
-                         static_cast<std::uint64_t>(quotient), low);
+    return RoundModerateHead(head - 1, static_cast<std::uint64_t>(quotient),
+                             low);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
@@ -775,7 +826,8 @@ constexpr std::int64_t SoftReal::Nearest() const {
 constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
                                           SoftReal &error) {
   error = SoftReal();
-  if (!BothModerate(a, b)) {
+  // Only a is tested, as in QuickSum.
+  if (FromModerateLow(a) >= ModerateSpan) {
     if (b.IsZero() && a.IsNormal()) {
       return a;
     }
@@ -784,26 +836,32 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
     }
     return KnuthSum(a, b, error);
   }
-  const bool aLarger = a.Exponent() != b.Exponent()
-                           ? a.Exponent() > b.Exponent()
-                           : a.significand >= b.significand;
+  const int difference = a.Exponent() - b.Exponent();
+  const bool aLarger =
+      difference != 0 ? difference > 0 : a.significand >= b.significand;
   const SoftReal large = aLarger ? a : b;
   const SoftReal small = aLarger ? b : a;
-  const int distance = large.Exponent() - small.Exponent();
-  if (distance > 65) {
-    // The smaller operand leaves the larger one as it is (see QuickSum).
-    error = small;
-    return large;
-  }
-  // Moderate operands keep the sum and its error normal and finite.
+  const int distance = aLarger ? difference : -difference;
   if (distance > 63) {
+    if (b.IsZero()) {
+      return a;
+    }
+    if (distance > 65 && FromModerateLow(b) < ModerateSpan) {
+      // The smaller operand leaves the larger one as it is (see QuickSum).
+      error = small;
+      return large;
+    }
     return KnuthSum(a, b, error);
   }
+  // Less than 64 binades from a moderate a, b is normal, and the sum and
+  // its error normal and finite.
   // Exact in two words: the smaller operand's bits all stay above bit 0
   // of the second, as it lies at most 63 binades down.
   const std::uint64_t smallHigh = small.significand >> distance;
   const std::uint64_t smallLow = (small.significand << (63 - distance)) << 1;
-  std::int32_t exponent = large.Exponent();
+  // The larger operand's sign and exponent, the exponent moved by the
+  // carry or the normalising shift.
+  std::uint32_t head = large.head;
   std::uint64_t high = 0;
   std::uint64_t low = 0;
   if (((large.head ^ small.head) & 0x8000) == 0) {
@@ -812,7 +870,7 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
     // The bit that a carry pushes out of the second word is always 0.
     high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
     low = carry ? (sum << 63) | (smallLow >> 1) : smallLow;
-    exponent += carry ? 1 : 0;
+    head += carry ? 1 : 0;
   } else {
     low = 0 - smallLow;
     high = large.significand - smallHigh - (smallLow != 0 ? 1 : 0);
@@ -824,37 +882,36 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
         }
         // A difference within the second word is exact.
         const int lowShift = soft_real::LeadingZeros(low);
-        return SoftReal(static_cast<std::uint16_t>((large.head & 0x8000) |
-                                                   (exponent - 64 - lowShift)),
+        return SoftReal(static_cast<std::uint16_t>(
+                            head - 64 - static_cast<unsigned>(lowShift)),
                         low << lowShift);
       }
       const int shift = soft_real::LeadingZeros(high);
       high = (high << shift) | (low >> (64 - shift));
       low <<= shift;
-      exponent -= shift;
+      head -= static_cast<std::uint32_t>(shift);
     }
   }
   const bool up =
       low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
-  const std::uint16_t sign = large.head & 0x8000;
   // Rounding up leaves the sum above the exact value by the low part's
   // complement.
   const std::uint64_t rest = up ? 0 - low : low;
   if (rest != 0) {
     const int restShift = soft_real::LeadingZeros(rest);
-    error = SoftReal(static_cast<std::uint16_t>((up ? sign ^ 0x8000 : sign) |
-                                                (exponent - 64 - restShift)),
-                     rest << restShift);
+    error =
+        SoftReal(static_cast<std::uint16_t>((up ? head ^ 0x8000 : head) - 64 -
+                                            static_cast<unsigned>(restShift)),
+                 rest << restShift);
   }
   high += up ? 1 : 0;
-  exponent += high == 0 ? 1 : 0;
+  head += high == 0 ? 1 : 0;
   high = high == 0 ? soft_real::IntegerBit : high;
-  return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+  return SoftReal(static_cast<std::uint16_t>(head), high);
 }
 
 constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
-  const std::uint64_t magnitude =
-      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::uint64_t magnitude = soft_real::MagnitudeOf(n);
   if (n == 0 || (magnitude >> 32) != 0 || FromModerateLow(c) >= ModerateSpan ||
       static_cast<std::uint32_t>(c.significand) != 0) {
     return ConvertedTimes(n, c);
@@ -862,10 +919,11 @@ constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
   // Both factors fit in 32 bits, so their product in 64.
   const std::uint64_t product = magnitude * (c.significand >> 32);
   const int shift = soft_real::LeadingZeros(product);
-  return SoftReal(
-      static_cast<std::uint16_t>(((c.head ^ (n < 0 ? 0x8000 : 0)) & 0x8000) |
-                                 (c.Exponent() + 32 - shift)),
-      product << shift);
+  const std::uint32_t sign = (static_cast<std::uint32_t>(n >> 63) & 0x8000);
+  // The exponent field stays clear of the sign, as c is moderate.
+  return SoftReal(static_cast<std::uint16_t>((c.head ^ sign) + 32 -
+                                             static_cast<unsigned>(shift)),
+                  product << shift);
 }
 
 constexpr SoftReal SoftReal::HighHalf(SoftReal x, SoftReal &low) {
@@ -915,6 +973,55 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
                        c.Exponent() - sum.shift, sum.high, sum.low);
 }
 
+constexpr bool SoftReal::IsFallingSeries(const SoftReal *terms, int count) {
+  for (int index = 0; index < count; ++index) {
+    if (FromModerateLow(terms[index]) - 1 >= ModerateSpan - 1) {
+      return false;
+    }
+    if (index == 0) {
+      continue;
+    }
+    const int fall = terms[index - 1].Exponent() - terms[index].Exponent();
+    if (((terms[index - 1].head ^ terms[index].head) & 0x8000) == 0 ||
+        fall < MinFall || fall > MaxFall) {
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr SoftReal SoftReal::FallingHorner(const SoftReal *terms, int count,
+                                           SoftReal z) {
+  // Each sum is its term less under a quarter of it, as the product lies
+  // three binades or more below the term: so it keeps the term's sign,
+  // and its exponent or one less. The next product then has the sum's
+  // sign, the next term's other one, and lies the term's fall, less z's
+  // power, within one binade below that term: from 3 to 63 binades for
+  // every fall and power in range, as the step in words needs.
+  constexpr int LowestPower = MaxFall - 62;
+  constexpr int HighestPower = MinFall - 4;
+  if (z.head - static_cast<unsigned>(soft_real::Bias + LowestPower) >
+      static_cast<unsigned>(HighestPower - LowestPower)) {
+    return Horner(terms, count, z);
+  }
+  std::int32_t exponent = terms[count - 1].Exponent();
+  std::uint64_t significand = terms[count - 1].significand;
+  const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
+#pragma GCC unroll 16
+  for (int index = count - 2; index >= 0; --index) {
+    const SoftReal c = terms[index];
+    const soft_real::Words product =
+        soft_real::NormalProduct(significand, z.significand);
+    const int distance = c.Exponent() - (exponent + zExponent - product.shift);
+    const UnpackedSum sum = StepInWords(c, product, distance);
+    exponent = sum.exponent;
+    significand = sum.significand;
+  }
+  return SoftReal(
+      static_cast<std::uint16_t>((terms[0].head & 0x8000) | exponent),
+      significand);
+}
+
 constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
                                     SoftReal z) {
   SoftReal sum = terms[count - 1];
@@ -940,14 +1047,9 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
           static_cast<unsigned>(distance - 3) > 60) {
         break;
       }
-      const soft_real::Words less =
-          soft_real::LessRoundedProduct(c.significand, product, distance);
-      const std::uint64_t sumTowardsCarry =
-          (soft_real::Half - 1) + (less.high & 1);
-      const std::uint64_t sumHigh =
-          less.high + soft_real::CarryOf(less.low, sumTowardsCarry);
-      exponent = c.Exponent() - less.shift + (sumHigh == 0 ? 1 : 0);
-      significand = sumHigh == 0 ? soft_real::IntegerBit : sumHigh;
+      const UnpackedSum step = StepInWords(c, product, distance);
+      exponent = step.exponent;
+      significand = step.significand;
       sign = c.head & 0x8000;
     }
     sum = SoftReal(static_cast<std::uint16_t>(sign | exponent), significand);

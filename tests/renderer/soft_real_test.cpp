@@ -288,10 +288,11 @@ TEST(SoftReal, QuotientsByThreeTimesAPowerOfTwoAgreeWithTheX87) {
   }
 }
 
-// Comparisons and quotients by three times a power of two take their own
-// paths where both operands lie in the fast paths' window: there, with
-// either sign, heads alike and values equal, they must give the x87's.
-TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
+// Comparisons and quotients by a power of two or three times one take
+// their own paths where both operands lie in the fast paths' window:
+// there, with either sign, heads alike and values equal, they must give
+// the x87's.
+TEST(SoftReal, ModerateComparisonsAndQuotientsAgreeWithTheX87) {
   real_operands::OperandSource source{20261226};
   const auto moderateHead = [](std::uint64_t bits) {
     return static_cast<std::uint16_t>((bits & 0x8000) |
@@ -308,12 +309,16 @@ TEST(SoftReal, ModerateComparisonsAndThirdsAgreeWithTheX87) {
     EXPECT_EQ(x87_agreement::Disagreement(Operation::Compare, a, b), "");
     const SoftReal three = Bits(moderateHead(choice >> 8), Top | (Top >> 1));
     EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, three), "");
+    const SoftReal power = Bits(moderateHead(choice >> 24), Top);
+    EXPECT_EQ(x87_agreement::Disagreement(Operation::Divide, a, power), "");
   }
 }
 
 // The fast paths of the operators serve exponents from 0x3000 to 0x4FFF
-// and leave the rest to the general ones; on both sides of either edge,
-// and across it, every operation must still give the x87's bits.
+// and leave the rest to the general ones, the sums' paths also a second
+// operand near the window beside a first one in it; on both sides of
+// either edge, and across it, every operation and the two-sum must still
+// give the x87's bits.
 TEST(SoftReal, OperandsAtTheFastPathsEdgesAgreeWithTheX87) {
   const Operation operations[] = {Operation::Add, Operation::Subtract,
                                   Operation::Multiply, Operation::Divide};
@@ -328,6 +333,7 @@ TEST(SoftReal, OperandsAtTheFastPathsEdgesAgreeWithTheX87) {
     const SoftReal b = (choice & 2) != 0 ? source.Near(a) : source.Any();
     const Operation operation = operations[(choice >> 8) % 4];
     ASSERT_EQ(x87_agreement::Disagreement(operation, a, b), "");
+    ASSERT_TRUE(IsTheX87sTwoSum(a, b));
   }
 }
 
@@ -365,26 +371,36 @@ TEST(SoftReal, HighHalfIsTheX87sVeltkampSplit) {
   }
 }
 
-// The series' sums keep their value unpacked from term to term while the
-// terms allow; for arguments in and out of the sine's range they must
-// round every step as the x87 does.
+// The series' sums keep their value unpacked from term to term, with no
+// check per step for z from 2^-53 to below 2; for arguments in and out of
+// that window and of the sine's range they must round every step as the
+// x87 does.
 TEST(SoftReal, HornerSumsAsTheX87Does) {
   real_operands::OperandSource source{20261227};
   for (int count = 0; count < 1000000; ++count) {
     const std::uint64_t choice = source.Next();
-    // Mostly what the sine gives its series, from 0 to about 0.62.
+    // Mostly what the sine gives its series, from 0 to about 0.62, and
+    // past both ends of the window.
     const SoftReal z = choice % 8 == 0
                            ? source.Any()
                            : Bits(static_cast<std::uint16_t>(
-                                      soft_real::Bias - 1 - (choice >> 8) % 80),
+                                      soft_real::Bias + 1 - (choice >> 8) % 82),
                                   source.Next() | Top);
+    const long double native = x87_agreement::Native(z);
     const bool sine = (choice & 0x10) != 0;
-    const SoftReal soft = sine::SumOf(
-        sine ? sine::SineSeries<SoftReal> : sine::CosineSeries<SoftReal>, z);
-    const long double native = sine::SumOf(
-        sine ? sine::SineSeries<long double> : sine::CosineSeries<long double>,
-        x87_agreement::Native(z));
-    ASSERT_TRUE(SameBits(soft, X(native))) << RealText(z);
+    const SoftReal soft = sine ? sine::SumOf<sine::SineSeries<SoftReal>>(z)
+                               : sine::SumOf<sine::CosineSeries<SoftReal>>(z);
+    const long double formula =
+        sine ? sine::SumOf<sine::SineSeries<long double>>(native)
+             : sine::SumOf<sine::CosineSeries<long double>>(native);
+    ASSERT_TRUE(SameBits(soft, X(formula))) << RealText(z);
+    // The general sum, as a series of other terms would take it.
+    ASSERT_TRUE(
+        SameBits(SoftReal::Horner(sine ? sine::SineSeries<SoftReal>.terms
+                                       : sine::CosineSeries<SoftReal>.terms,
+                                  9, z),
+                 X(formula)))
+        << RealText(z);
   }
 }
 
