@@ -12,10 +12,14 @@
 // The hot paths are forced inline for the step's speed, which costs half
 // again the code; a build made for size (the web page's module) leaves the
 // choice to the compiler.
+// So are the series' steps unrolled, where a build for size keeps the loop:
+// unrolled they are a tenth of the web page's module.
 #if defined(__OPTIMIZE_SIZE__)
 #define VORLANTIS_HOT_PATH
+#define VORLANTIS_UNROLLED
 #else
 #define VORLANTIS_HOT_PATH [[gnu::always_inline]]
+#define VORLANTIS_UNROLLED _Pragma("GCC unroll 16")
 #endif
 
 namespace soft_real {
@@ -1007,7 +1011,7 @@ constexpr SoftReal SoftReal::FallingHorner(const SoftReal *terms, int count,
   std::int32_t exponent = terms[count - 1].Exponent();
   std::uint64_t significand = terms[count - 1].significand;
   const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
-#pragma GCC unroll 16
+  VORLANTIS_UNROLLED
   for (int index = count - 2; index >= 0; --index) {
     const SoftReal c = terms[index];
     const soft_real::Words product =
