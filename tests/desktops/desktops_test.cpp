@@ -285,18 +285,20 @@ TEST_P(DesktopRunTest, TheConfigureBoxShowsAndItsKeysCloseIt) {
   for (const char *key : {"Return", "Escape"}) {
     StartWitness();
     auto box = Start({"/c"});
+    bool left = false;
+    long covered = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
           const std::vector<std::string> lines = WitnessLines();
-          const bool left =
-              std::find(lines.begin() + static_cast<long>(witnessMark_),
-                        lines.end(), "keyboard leave") != lines.end();
-          return left &&
-                 before_->Lit() - Picture(display_).StillShowing(*before_) >
-                     1000;
+          left = std::find(lines.begin() + static_cast<long>(witnessMark_),
+                           lines.end(), "keyboard leave") != lines.end();
+          covered = before_->Lit() - Picture(display_).StillShowing(*before_);
+          return left && covered > 1000;
         },
         Patience))
-        << "the box never showed with the keyboard";
+        << "the box never showed with the keyboard: the witness "
+        << (left ? "lost" : "kept") << " the keyboard, and " << covered
+        << " of its lit pixels were covered";
     ASSERT_TRUE(box->Running());
     // gnome-shell tells the witness of the pointer again as the box maps,
     // without the user's doing; the key is what must not reach it.

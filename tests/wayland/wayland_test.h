@@ -31,8 +31,10 @@ using support::SaverProcess;
 using support::SessionOptions;
 using support::WaylandSession;
 
-// Generous bounds that only stop a broken run from hanging the suite.
-constexpr std::chrono::seconds Patience{15};
+// Generous bounds that only stop a broken run from hanging the suite: a
+// nested compositor drawing in software on a machine busy several times over
+// may take more than 15 s to show a window.
+constexpr std::chrono::seconds Patience{45};
 // How long a run is watched to see that some input did not end it.
 constexpr std::chrono::milliseconds Settle{600};
 // What the witness's window is filled with.
