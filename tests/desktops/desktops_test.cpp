@@ -289,9 +289,7 @@ TEST_P(DesktopRunTest, TheConfigureBoxShowsAndItsKeysCloseIt) {
     long covered = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-          const std::vector<std::string> lines = WitnessLines();
-          left = std::find(lines.begin() + static_cast<long>(witnessMark_),
-                           lines.end(), "keyboard leave") != lines.end();
+          left = WitnessLostTheKeyboard();
           covered = before_->Lit() - Picture(display_).StillShowing(*before_);
           return left && covered > 1000;
         },

@@ -222,6 +222,13 @@ std::vector<std::string> WaylandTest::WitnessLines() const {
   return lines;
 }
 
+bool WaylandTest::WitnessLostTheKeyboard() const {
+  const std::vector<std::string> lines = WitnessLines();
+  return std::find(lines.begin() +
+                       static_cast<long>(std::min(witnessMark_, lines.size())),
+                   lines.end(), "keyboard leave") != lines.end();
+}
+
 bool WaylandTest::WaitForCover() {
   return WaitUntil(
       [&] {
@@ -328,6 +335,10 @@ void WaylandTest::PressTheBindingsBeforeAndDuringARun(bool onXWayland) {
   StartWitness();
   auto run = onXWayland ? StartOnXWayland({"/s"}) : Start({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run));
+  // A busy compositor may show the run a moment before it moves the
+  // keyboard to it; the run holds the bindings from then on.
+  ASSERT_TRUE(WaitUntil([&] { return WitnessLostTheKeyboard(); }, Patience))
+      << "the run never took the keyboard from the window beneath";
   AltReturn(display_);
   AltShiftQ(display_);
   std::this_thread::sleep_for(Settle);

@@ -105,6 +105,8 @@ protected:
   void StartWitness();
   // The witness's log, one event a line.
   std::vector<std::string> WitnessLines() const;
+  // Whether the witness has lost the keyboard since the mark.
+  bool WitnessLostTheKeyboard() const;
 
   // The run covers the output and draws: nothing that was lit before it
   // (the witness, the bar, the compositor's background) is still shown, and
