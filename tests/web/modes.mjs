@@ -32,8 +32,26 @@ async function litCentre(page) {
       ++count;
     }
   }
-  web.expect(count > 100, 'the canvas is nearly black');
-  return { x: sum / count, width: picture.width, height: picture.height };
+  return { count, x: sum / count, width: picture.width, height: picture.height };
+}
+
+// Looks at most this many times, 30000 points apart: a few patterns' worth.
+const Looks = 25;
+
+// The centre of the first picture, from 30000 points on, that shows more
+// than a few pixels. Which pattern follows a resize depends on when the
+// preview sees it, and a pattern may leave the canvas or settle on a few
+// pixels; the next one shows.
+async function shownCentre(page, what) {
+  for (let look = 0; look < Looks; ++look) {
+    await web.waitForPoints(page, 30000, what);
+    const centre = await litCentre(page);
+    if (centre.count > 100) {
+      return centre;
+    }
+  }
+  throw new Error(what + ': the canvas stayed nearly black for ' +
+                  Looks * 30000 + ' points');
 }
 
 const Rows = [
@@ -81,16 +99,14 @@ const Rows = [
   { name: 'a preview follows its canvas at the next pattern',
     query: '?mode=preview&seed=1234', state: 'running',
     input: async (page) => {
-      await web.waitForPoints(page, 30000, 'the first pattern');
-      const before = await litCentre(page);
+      const before = await shownCentre(page, 'the first pattern');
       web.expect(Math.abs(before.x - 200) < 40,
                  'the pattern is not centred on the 400-pixel canvas (' +
                  before.x + ')');
       await web.setSize(page, { width: 700, height: 300,
                                 screen: { width: 1600, height: 1200 } });
       // A preview looks at its size every 4000 points.
-      await web.waitForPoints(page, 30000, 'after the resize');
-      const after = await litCentre(page);
+      const after = await shownCentre(page, 'after the resize');
       web.expect(after.width === 700 && after.height === 300,
                  'the canvas is ' + after.width + 'x' + after.height);
       web.expect(Math.abs(after.x - 350) < 40,
