@@ -183,7 +183,12 @@ void WaylandTest::StartWitness() {
     }
     return false;
   };
-  for (int nudge = 0; nudge < 50 && !pointerSeen(); ++nudge) {
+  // Nudged until it is heard, within the suite's patience rather than a
+  // count of nudges: a compositor on a busy machine may take seconds.
+  const auto nudgeUntil = std::chrono::steady_clock::now() + Patience;
+  for (int nudge = 0;
+       !pointerSeen() && std::chrono::steady_clock::now() < nudgeUntil;
+       ++nudge) {
     e2e::MovePointer(display_, options_.width / 2 + 1 - nudge % 2,
                      options_.height / 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
