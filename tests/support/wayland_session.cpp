@@ -47,7 +47,9 @@ std::string BuildTreeInTmp() {
 }
 
 using Clock = std::chrono::steady_clock;
-const auto StartLimit = std::chrono::seconds(20);
+// How long a compositor may take to start listening and to answer: a
+// generous bound, since gnome-shell beside CPU hogs has taken over 20 s.
+const auto StartLimit = std::chrono::seconds(60);
 
 std::string ReadFile(const std::string &path) {
   std::ifstream file(path);
