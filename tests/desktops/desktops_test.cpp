@@ -267,7 +267,9 @@ TEST_P(DesktopRunTest, CoversThePanelsAndHidesTheCursor) {
                     "that set none, so there is none to hide";
   }
   StartWitness();
-  ASSERT_TRUE(ShowsCursor(desktop_, display_))
+  // The compositor draws the cursor over the witness in its own time.
+  ASSERT_TRUE(
+      WaitUntil([&] { return ShowsCursor(desktop_, display_); }, Patience))
       << "the desktop shows no cursor to hide";
   auto run = Start({"/s"});
   ASSERT_TRUE(WaitForFullScreenRun(*run)) << "the run never covered it all";
