@@ -114,17 +114,20 @@ median_distance() {
 }
 
 # Whether window $1 shows the full-screen picture, not the preview's
-# quarter scale, from looks over about four seconds (a few patterns); folder
+# quarter scale, from twelve looks or more across a few patterns; folder
 # $2 holds the captures. Inside the projection's sphere, the full-screen
 # scale sets every pattern's points about sqrt(60 x width) x 0.6 pixels or
 # more from the centre (131 at 800 wide), the preview scale a quarter of
 # that; the smallest median of the looks must reach three quarters of the
-# full figure, in at least half of the looks. Prints what it saw.
+# full figure. A pattern that settles on a cycle of a few pixels gives a look
+# no median, and it lasts its full length, seconds on a busy machine, so the
+# looks go on until six have had one, up to forty. Prints what it saw.
 full_screen_scale() {
-  local screen_width floor medians="" smallest="" median looks=0 _
+  local screen_width floor medians="" smallest="" median looks=0 tries=0
   screen_width=$(xwininfo -display "$display" -root | awk '/^ *Width:/ { print $2 }')
   floor=$(awk -v w="$screen_width" 'BEGIN { printf "%d", 0.45 * sqrt(60 * w) }')
-  for _ in $(seq 12); do
+  while { [ "$tries" -lt 12 ] || [ "$looks" -lt 6 ]; } && [ "$tries" -lt 40 ]; do
+    tries=$((tries + 1))
     median=$(median_distance "$1" "$2")
     if [ -n "$median" ]; then
       medians="$medians $median"
@@ -133,7 +136,7 @@ full_screen_scale() {
     fi
     sleep 0.3
   done
-  echo "median distances from the centre:${medians:- none}; floor $floor px"
+  echo "median distances from the centre:${medians:- none}, $((tries - looks)) of $tries looks with under 200 lit pixels; floor $floor px"
   [ "$looks" -ge 6 ] && [ "$smallest" -ge "$floor" ]
 }
 
