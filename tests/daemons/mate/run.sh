@@ -113,10 +113,12 @@ check_activation() {
 # Deactivating ends the saver, within a second of its window going when the
 # daemon takes the window first, and leaves no window behind.
 check_deactivation() {
-  local round=$1 pid ending
+  local round=$1 pid window ending
   pid=$(saver_pid "$2")
+  # Read before the saver can end, while its /proc entry still exists.
+  window=$(saver_window "$pid")
   mate-screensaver-command --deactivate >/dev/null
-  if ! ending=$(ends_with_its_window "$pid" "$(saver_window "$pid")"); then
+  if ! ending=$(ends_with_its_window "$pid" "$window"); then
     fail "$round: --deactivate ends vorlantis (pid $pid $ending)"
     return
   fi
