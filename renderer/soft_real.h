@@ -896,8 +896,10 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
       head -= static_cast<std::uint32_t>(shift);
     }
   }
+  // Up when low and the odd bit pass a half, taken from the carry flag:
+  // a branch on it would be mispredicted as often as not.
   const bool up =
-      low > soft_real::Half || (low == soft_real::Half && (high & 1) != 0);
+      soft_real::CarryOf(low, (soft_real::Half - 1) + (high & 1)) != 0;
   // Rounding up leaves the sum above the exact value by the low part's
   // complement.
   const std::uint64_t rest = up ? 0 - low : low;
@@ -1101,8 +1103,12 @@ inline SoftReal SoftReal::SquareRoot() const {
   const double correction =
       static_cast<double>(static_cast<std::int64_t>(remainder >> 32)) *
       4294967296.0 / (2.0 * static_cast<double>(estimate));
-  root += static_cast<std::int64_t>(correction < 0 ? correction - 0.5
-                                                   : correction + 0.5);
+  // Newton's step lands on or just above the exact root, so its whole part
+  // is the root's but in rare cases, where the steps below take over: the
+  // offset makes the truncation a floor, without a branch on the sign.
+  constexpr double Offset = 1048576.0;
+  root += static_cast<std::int64_t>(correction + Offset) -
+          static_cast<std::int64_t>(Offset);
   remainder = static_cast<soft_real::SignedWide>(
       radicand -
       static_cast<soft_real::Wide>(root) * static_cast<soft_real::Wide>(root));
@@ -1115,13 +1121,15 @@ inline SoftReal SoftReal::SquareRoot() const {
     ++root;
   }
   // The root of an integer is never a half, so the remainder against the
-  // root says on which side of the half the exact root lies.
-  const std::uint64_t low = remainder == 0     ? 0
-                            : remainder > root ? soft_real::Half | 1
-                                               : 1;
+  // root says on which side of the half the exact root lies: a direction as
+  // good as random, taken without a branch. The root of a finite value is
+  // normal, and a carry out of it leaves a power of two.
+  const std::uint64_t high =
+      static_cast<std::uint64_t>(root) + (remainder > root ? 1 : 0);
   const int halfPower = power >= 0 ? power / 2 : -((1 - power) / 2);
-  return RoundAndPack(false, halfPower + soft_real::Bias,
-                      static_cast<std::uint64_t>(root), low);
+  return SoftReal(static_cast<std::uint16_t>(halfPower + soft_real::Bias +
+                                             (high == 0 ? 1 : 0)),
+                  high == 0 ? soft_real::IntegerBit : high);
 }
 
 constexpr SoftReal SoftReal::Remainder(SoftReal divisor) const {
