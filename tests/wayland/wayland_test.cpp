@@ -253,7 +253,17 @@ bool WaylandTest::WaitForFullScreenRun(SaverProcess &run) {
         return now.Lit() > 0 && now.StillShowing(*before_) == 0;
       },
       Patience);
-  return covered && run.Running();
+  if (!covered || !run.Running()) {
+    return false;
+  }
+  // A busy compositor may show the run a moment before it moves the
+  // keyboard to it, and a key in that moment goes to the window beneath.
+  if (witness_ != nullptr && witness_->Running() &&
+      !WaitUntil([&] { return WitnessLostTheKeyboard(); }, Patience)) {
+    ADD_FAILURE() << "the run never took the keyboard from the window beneath";
+    return false;
+  }
+  return run.Running();
 }
 
 // The spot a pointer line of the witness names; false for another line.
@@ -339,11 +349,8 @@ void WaylandTest::PressTheBindingsBeforeAndDuringARun(bool onXWayland) {
 
   StartWitness();
   auto run = onXWayland ? StartOnXWayland({"/s"}) : Start({"/s"});
+  // The run holds the bindings once it has the keyboard.
   ASSERT_TRUE(WaitForFullScreenRun(*run));
-  // A busy compositor may show the run a moment before it moves the
-  // keyboard to it; the run holds the bindings from then on.
-  ASSERT_TRUE(WaitUntil([&] { return WitnessLostTheKeyboard(); }, Patience))
-      << "the run never took the keyboard from the window beneath";
   AltReturn(display_);
   AltShiftQ(display_);
   std::this_thread::sleep_for(Settle);

@@ -110,7 +110,8 @@ protected:
 
   // The run covers the output and draws: nothing that was lit before it
   // (the witness, the bar, the compositor's background) is still shown, and
-  // points are on the screen. False if that does not come about.
+  // points are on the screen; with a witness, the run has also taken the
+  // keyboard from it. False if that does not come about.
   bool WaitForFullScreenRun(SaverProcess &run);
   // The same for a run the test did not start itself.
   bool WaitForCover();
