@@ -236,9 +236,9 @@ protected:
 };
 
 // Whether a cursor shows at the pointer: mutter and gnome-shell draw it into
-// their output, where its white edge shows (a pattern's points are seldom
-// white, and never a dozen of them beside each other); the others set it
-// on their window on the outer server.
+// their output, where the witness's white square shows (a pattern's points
+// are seldom white, and never a dozen of them beside each other); the
+// others set it on their window on the outer server.
 bool ShowsCursor(const Desktop &desktop, Display *display) {
   if (desktop.compositor != Compositor::Mutter &&
       desktop.compositor != Compositor::GnomeShell) {
@@ -262,12 +262,8 @@ bool ShowsCursor(const Desktop &desktop, Display *display) {
 // Whatever was lit before (the witness, its frame, GNOME's top bar) is
 // covered, and the cursor is hidden over the run.
 TEST_P(DesktopRunTest, CoversThePanelsAndHidesTheCursor) {
-  if (desktop_.compositor == Compositor::Mutter) {
-    GTEST_SKIP() << "mutter without its shell shows no cursor over a window "
-                    "that set none, so there is none to hide";
-  }
   StartWitness();
-  // The compositor draws the cursor over the witness in its own time.
+  // The compositor draws the witness's cursor in its own time.
   ASSERT_TRUE(
       WaitUntil([&] { return ShowsCursor(desktop_, display_); }, Patience))
       << "the desktop shows no cursor to hide";

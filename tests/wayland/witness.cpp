@@ -28,6 +28,7 @@ struct Witness {
   xdg_surface *xdgSurface = nullptr;
   xdg_toplevel *toplevel = nullptr;
   wl_buffer *buffer = nullptr;
+  wl_surface *cursor = nullptr;
   wl_pointer *pointer = nullptr;
   wl_keyboard *keyboard = nullptr;
   int width = 320;
@@ -61,10 +62,33 @@ void MaybeReady(Witness &w) {
   }
 }
 
+// A white square as the window's cursor, so that a cursor shows over it on
+// every compositor: without one of its own, what shows is left to the
+// compositor, and some show none.
+void SetCursor(Witness &w, wl_pointer *pointer, uint32_t serial) {
+  constexpr int Size = 16;
+  const bool made = w.cursor != nullptr;
+  if (!made) {
+    w.cursor = wl_compositor_create_surface(w.globals.compositor);
+  }
+  wl_pointer_set_cursor(pointer, serial, w.cursor, 0, 0);
+  if (made) {
+    return;
+  }
+  wl_buffer *white =
+      support::MakeShmBuffer(w.globals.shm, Size, Size, 0xFF, nullptr);
+  if (white != nullptr) {
+    wl_surface_attach(w.cursor, white, 0, 0);
+    wl_surface_damage(w.cursor, 0, 0, Size, Size);
+    wl_surface_commit(w.cursor);
+  }
+}
+
 // ---- pointer
 
-void PointerEnter(void *, wl_pointer *, uint32_t, wl_surface *, wl_fixed_t x,
-                  wl_fixed_t y) {
+void PointerEnter(void *data, wl_pointer *pointer, uint32_t serial,
+                  wl_surface *, wl_fixed_t x, wl_fixed_t y) {
+  SetCursor(*static_cast<Witness *>(data), pointer, serial);
   Say("pointer enter %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
 }
 void PointerLeave(void *, wl_pointer *, uint32_t, wl_surface *) {
