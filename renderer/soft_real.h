@@ -1122,14 +1122,13 @@ inline SoftReal SoftReal::SquareRoot() const {
   }
   // The root of an integer is never a half, so the remainder against the
   // root says on which side of the half the exact root lies: a direction as
-  // good as random, taken without a branch. The root of a finite value is
-  // normal, and a carry out of it leaves a power of two.
-  const std::uint64_t high =
+  // good as random, taken without a branch. The radicand is below
+  // (2^64 - 1/2)^2, so rounding up never carries out of the word.
+  const std::uint64_t rounded =
       static_cast<std::uint64_t>(root) + (remainder > root ? 1 : 0);
   const int halfPower = power >= 0 ? power / 2 : -((1 - power) / 2);
-  return SoftReal(static_cast<std::uint16_t>(halfPower + soft_real::Bias +
-                                             (high == 0 ? 1 : 0)),
-                  high == 0 ? soft_real::IntegerBit : high);
+  return SoftReal(static_cast<std::uint16_t>(halfPower + soft_real::Bias),
+                  rounded);
 }
 
 constexpr SoftReal SoftReal::Remainder(SoftReal divisor) const {

@@ -91,6 +91,8 @@ const HardCase HardCases[] = {
     {"one over the smallest subnormal", Operation::Divide, One,
      SmallestSubnormal},
     {"root of the largest", Operation::SquareRoot, Largest, One},
+    {"root of the widest significand at an even power", Operation::SquareRoot,
+     Bits(0x3FFF, AllOnes), One},
     // Cancellation, and the signs of zeros.
     {"x less x", Operation::Subtract, X(1.25L), X(1.25L)},
     {"-x plus x", Operation::Add, X(-1.25L), X(1.25L)},
