@@ -117,7 +117,7 @@ LessRoundedProduct(std::uint64_t c, Words product, int distance) {
 
 class SoftReal {
 public:
-  constexpr SoftReal() : significand(0), head(0) {}
+  constexpr SoftReal() : significand(0), exponentField(0), signField(0) {}
   constexpr SoftReal(int value) : SoftReal(FromInteger(value)) {}
   constexpr SoftReal(long value) : SoftReal(FromInteger(value)) {}
   constexpr SoftReal(long long value) : SoftReal(FromInteger(value)) {}
@@ -154,12 +154,12 @@ public:
   }
 
   constexpr std::uint16_t Head() const {
-    return static_cast<std::uint16_t>(head);
+    return static_cast<std::uint16_t>(signField | exponentField);
   }
   constexpr std::uint64_t Significand() const { return significand; }
 
   constexpr SoftReal operator-() const {
-    return SoftReal(static_cast<std::uint16_t>(head ^ 0x8000), significand);
+    return SoftReal(signField ^ 0x8000, exponentField, significand);
   }
   constexpr SoftReal operator+() const { return *this; }
 
@@ -189,7 +189,8 @@ public:
   friend constexpr bool operator==(SoftReal a, SoftReal b) {
     return !a.IsNaN() && !b.IsNaN() &&
            ((a.IsZero() && b.IsZero()) ||
-            (a.head == b.head && a.significand == b.significand));
+            (a.signField == b.signField && a.exponentField == b.exponentField &&
+             a.significand == b.significand));
   }
   friend constexpr bool operator!=(SoftReal a, SoftReal b) { return !(a == b); }
   friend constexpr bool operator<(SoftReal a, SoftReal b) { return Less(a, b); }
@@ -210,7 +211,7 @@ public:
            significand == soft_real::IntegerBit;
   }
   constexpr bool IsZero() const { return Exponent() == 0 && significand == 0; }
-  constexpr bool IsNegative() const { return (head & 0x8000) != 0; }
+  constexpr bool IsNegative() const { return signField != 0; }
 
   // What an invalid operation gives: the x87's negative quiet NaN.
   static constexpr SoftReal DefaultNaN() {
@@ -228,7 +229,7 @@ public:
   constexpr std::int64_t Nearest() const;
   // The magnitude, sign bit cleared.
   constexpr SoftReal Magnitude() const {
-    return SoftReal(static_cast<std::uint16_t>(head & 0x7FFF), significand);
+    return SoftReal(0, exponentField, significand);
   }
   // The rounded sum, with a + b - sum exactly in `error`: what Knuth's
   // two-sum gives, without its five further roundings.
@@ -264,7 +265,7 @@ public:
     if (FromModerateLow(*this) >= ModerateSpan) {
       return *this + *this;
     }
-    return SoftReal(static_cast<std::uint16_t>(head + 1), significand);
+    return SoftReal(signField, exponentField + 1, significand);
   }
   // The correctly rounded square root.
   SoftReal SquareRoot() const;
@@ -274,9 +275,15 @@ public:
 
 private:
   constexpr SoftReal(std::uint16_t newHead, std::uint64_t newSignificand)
-      : significand(newSignificand), head(newHead) {}
+      : significand(newSignificand), exponentField(newHead & 0x7FFFu),
+        signField(newHead & 0x8000u) {}
+  // The sign, 0 or 0x8000, and the exponent field apart, as they are kept.
+  constexpr SoftReal(std::uint32_t newSign, std::uint32_t newExponent,
+                     std::uint64_t newSignificand)
+      : significand(newSignificand), exponentField(newExponent),
+        signField(newSign) {}
 
-  constexpr int Exponent() const { return head & 0x7FFF; }
+  constexpr int Exponent() const { return static_cast<int>(exponentField); }
 
   constexpr soft_real::Unpacked Unpack() const {
     const bool negative = IsNegative();
@@ -292,8 +299,8 @@ private:
       return SoftReal();
     }
     const int shift = soft_real::LeadingZeros(value);
-    return SoftReal(static_cast<std::uint16_t>((negative << 15) |
-                                               (soft_real::Bias + 63 - shift)),
+    return SoftReal(negative ? 0x8000u : 0u,
+                    static_cast<std::uint32_t>(soft_real::Bias + 63 - shift),
                     value << shift);
   }
 
@@ -325,8 +332,8 @@ private:
     if (exponent >= soft_real::TopExponent) {
       return Infinity(negative);
     }
-    return SoftReal(
-        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
+    return SoftReal(negative ? 0x8000u : 0u,
+                    static_cast<std::uint32_t>(exponent), high);
   }
 
   // A Wide with its top bit set, worth wide * 2^(exponent - Bias - 127).
@@ -338,7 +345,8 @@ private:
   }
 
   constexpr SoftReal Quieted() const {
-    return SoftReal(head, significand | soft_real::QuietBit);
+    return SoftReal(signField, exponentField,
+                    significand | soft_real::QuietBit);
   }
 
   // With a NaN among the operands: the quiet one if only one is quiet, else
@@ -407,24 +415,15 @@ private:
   // Rounds high:low to nearest-even where the exponent stays normal even
   // after a carry.
   VORLANTIS_HOT_PATH static constexpr SoftReal
-  RoundModerate(std::uint16_t sign, std::int32_t exponent, std::uint64_t high,
+  RoundModerate(std::uint32_t sign, std::uint32_t exponent, std::uint64_t high,
                 std::uint64_t low) {
-    return RoundModerateHead(sign | static_cast<std::uint32_t>(exponent), high,
-                             low);
-  }
-
-  // The same with the sign and exponent as one head, whose exponent field
-  // takes a carry without reaching the sign.
-  VORLANTIS_HOT_PATH static constexpr SoftReal
-  RoundModerateHead(std::uint32_t newHead, std::uint64_t high,
-                    std::uint64_t low) {
     // Up when low and the odd bit pass a half: then the sum below carries
     // out of the word. A carry out of high makes it a power of two.
     const std::uint64_t towardsCarry = (soft_real::Half - 1) + (high & 1);
     high += soft_real::CarryOf(low, towardsCarry);
-    newHead += high == 0 ? 1 : 0;
+    exponent += high == 0 ? 1 : 0;
     high = high == 0 ? soft_real::IntegerBit : high;
-    return SoftReal(static_cast<std::uint16_t>(newHead), high);
+    return SoftReal(sign, exponent, high);
   }
 
   // The common case inline, two normal operands less than 64 binades apart
@@ -446,12 +445,14 @@ private:
       }
       return Sum(a, b, subtract);
     }
-    const std::uint16_t bHead =
-        static_cast<std::uint16_t>(b.head ^ (subtract ? 0x8000 : 0));
+    const std::uint32_t bSign = b.signField ^ (subtract ? 0x8000u : 0u);
     const int difference = a.Exponent() - b.Exponent();
     const bool aLarger =
         difference != 0 ? difference > 0 : a.significand >= b.significand;
-    const std::uint32_t largeHead = aLarger ? a.head : bHead;
+    const std::uint32_t sign = aLarger ? a.signField : bSign;
+    // The larger operand's exponent, moved below by the carry or the
+    // normalising shift.
+    std::uint32_t exponent = aLarger ? a.exponentField : b.exponentField;
     const std::uint64_t large = aLarger ? a.significand : b.significand;
     const std::uint64_t small = aLarger ? b.significand : a.significand;
     const int distance = aLarger ? difference : -difference;
@@ -462,22 +463,19 @@ private:
       // Below a quarter of the larger operand's unit the smaller one
       // cannot move it, even where the difference falls a binade.
       return distance > 65 && FromModerateLow(b) < ModerateSpan
-                 ? SoftReal(static_cast<std::uint16_t>(largeHead), large)
+                 ? SoftReal(sign, exponent, large)
                  : Sum(a, b, subtract);
     }
     const std::uint64_t smallHigh = small >> distance;
     const std::uint64_t smallLow = (small << (63 - distance)) << 1;
-    // The larger operand's sign and exponent, the exponent moved by the
-    // carry or the normalising shift.
-    std::uint32_t head = largeHead;
     std::uint64_t high = 0;
     std::uint64_t low = 0;
-    if (((a.head ^ bHead) & 0x8000) == 0) {
+    if (a.signField == bSign) {
       const std::uint64_t sum = large + smallHigh;
       const bool carry = sum < large;
       high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
       low = carry ? (sum << 63) | (smallLow >> 1) | (smallLow & 1) : smallLow;
-      head += carry ? 1 : 0;
+      exponent += carry ? 1 : 0;
     } else {
       low = 0 - smallLow;
       high = large - smallHigh - (smallLow != 0 ? 1 : 0);
@@ -489,10 +487,10 @@ private:
         const int shift = soft_real::LeadingZeros(high);
         high = (high << shift) | (low >> (64 - shift));
         low <<= shift;
-        head -= static_cast<std::uint32_t>(shift);
+        exponent -= static_cast<std::uint32_t>(shift);
       }
     }
-    return RoundModerateHead(head, high, low);
+    return RoundModerate(sign, exponent, high, low);
   }
 
   VORLANTIS_HOT_PATH static constexpr SoftReal QuickProduct(SoftReal a,
@@ -502,10 +500,11 @@ private:
     }
     const soft_real::Words product =
         soft_real::NormalProduct(a.significand, b.significand);
-    // The exponent field stays within 0x2002 to 0x6002, clear of the sign.
-    const std::uint32_t head = (a.head ^ (b.head & 0x8000)) + b.Exponent() -
-                               (soft_real::Bias - 1) - product.shift;
-    return RoundModerateHead(head, product.high, product.low);
+    // The exponent field stays within 0x2002 to 0x6002.
+    const std::uint32_t exponent = a.exponentField + b.exponentField -
+                                   (soft_real::Bias - 1) - product.shift;
+    return RoundModerate(a.signField ^ b.signField, exponent, product.high,
+                         product.low);
   }
 
   // By a power of two, as halving is, with a normal result: only the
@@ -524,9 +523,9 @@ private:
     if (b.significand != soft_real::IntegerBit) {
       return Quotient(a, b);
     }
-    // The exponent field stays within 0x2000 to 0x5FFE, clear of the sign.
-    return SoftReal(static_cast<std::uint16_t>((a.head ^ (b.head & 0x8000)) -
-                                               b.Exponent() + soft_real::Bias),
+    // The exponent field stays within 0x2000 to 0x5FFE.
+    return SoftReal(a.signField ^ b.signField,
+                    a.exponentField - b.exponentField + soft_real::Bias,
                     a.significand);
   }
 
@@ -541,21 +540,23 @@ private:
     const soft_real::Wide quotient =
         (static_cast<soft_real::Wide>(third) << 2) + left / 3;
     const std::uint64_t remainder = (left % 3) << 62;
-    // The exponent field stays within 0x1FFF to 0x5FFE, clear of the sign.
-    const std::uint32_t head =
-        (a.head ^ (b.head & 0x8000)) - b.Exponent() + soft_real::Bias;
+    // The exponent field stays within 0x1FFF to 0x5FFE.
+    const std::uint32_t sign = a.signField ^ b.signField;
+    const std::uint32_t exponent =
+        a.exponentField - b.exponentField + soft_real::Bias;
     if ((quotient >> 64) != 0) {
-      return RoundModerateHead(head, static_cast<std::uint64_t>(quotient >> 1),
-                               (static_cast<std::uint64_t>(quotient) << 63) |
-                                   (remainder != 0 ? 1 : 0));
+      return RoundModerate(sign, exponent,
+                           static_cast<std::uint64_t>(quotient >> 1),
+                           (static_cast<std::uint64_t>(quotient) << 63) |
+                               (remainder != 0 ? 1 : 0));
     }
     // One quotient bit short, as in RoundQuotient: a third is never a tie.
     const std::uint64_t low = remainder == 0 ? 0
                               : remainder > Three - remainder
                                   ? soft_real::Half | 1
                                   : 1;
-    return RoundModerateHead(head - 1, static_cast<std::uint64_t>(quotient),
-                             low);
+    return RoundModerate(sign, exponent - 1,
+                         static_cast<std::uint64_t>(quotient), low);
   }
 
   [[gnu::noinline]] static constexpr SoftReal Sum(SoftReal a, SoftReal b,
@@ -575,9 +576,7 @@ private:
       return a.IsZero() ? Zero(a.IsNegative() && bNegative) : a;
     }
     if (a.IsZero()) {
-      return SoftReal(static_cast<std::uint16_t>((b.head & 0x7FFF) |
-                                                 (bNegative ? 0x8000 : 0)),
-                      b.significand);
+      return SoftReal(bNegative ? 0x8000u : 0u, b.exponentField, b.significand);
     }
     soft_real::Unpacked x = a.Unpack();
     soft_real::Unpacked y = b.Unpack();
@@ -715,10 +714,11 @@ private:
     if (BothModerate(a, b)) {
       // Neither is a NaN or a zero: the sign, then the magnitude decides.
       const bool negative = a.IsNegative();
-      if (a.head != b.head) {
-        return negative != b.IsNegative()
-                   ? negative
-                   : (a.Exponent() < b.Exponent()) != negative;
+      if (a.signField != b.signField) {
+        return negative;
+      }
+      if (a.exponentField != b.exponentField) {
+        return (a.exponentField < b.exponentField) != negative;
       }
       return a.significand != b.significand &&
              (a.significand < b.significand) != negative;
@@ -779,7 +779,11 @@ private:
   }
 
   std::uint64_t significand;
-  std::uint32_t head;
+  // The exponent field and the sign, 0 or 0x8000, are kept apart: the
+  // arithmetic takes each on its own, and masking them out of one field
+  // at every use cost the step one instruction in thirty.
+  std::uint32_t exponentField;
+  std::uint32_t signField;
 };
 
 constexpr std::int64_t SoftReal::Nearest() const {
@@ -865,16 +869,17 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   const std::uint64_t smallLow = (small.significand << (63 - distance)) << 1;
   // The larger operand's sign and exponent, the exponent moved by the
   // carry or the normalising shift.
-  std::uint32_t head = large.head;
+  const std::uint32_t sign = large.signField;
+  std::uint32_t exponent = large.exponentField;
   std::uint64_t high = 0;
   std::uint64_t low = 0;
-  if (((large.head ^ small.head) & 0x8000) == 0) {
+  if (large.signField == small.signField) {
     const std::uint64_t sum = large.significand + smallHigh;
     const bool carry = sum < large.significand;
     // The bit that a carry pushes out of the second word is always 0.
     high = carry ? (sum >> 1) | soft_real::IntegerBit : sum;
     low = carry ? (sum << 63) | (smallLow >> 1) : smallLow;
-    head += carry ? 1 : 0;
+    exponent += carry ? 1 : 0;
   } else {
     low = 0 - smallLow;
     high = large.significand - smallHigh - (smallLow != 0 ? 1 : 0);
@@ -886,14 +891,13 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
         }
         // A difference within the second word is exact.
         const int lowShift = soft_real::LeadingZeros(low);
-        return SoftReal(static_cast<std::uint16_t>(
-                            head - 64 - static_cast<unsigned>(lowShift)),
+        return SoftReal(sign, exponent - 64 - static_cast<unsigned>(lowShift),
                         low << lowShift);
       }
       const int shift = soft_real::LeadingZeros(high);
       high = (high << shift) | (low >> (64 - shift));
       low <<= shift;
-      head -= static_cast<std::uint32_t>(shift);
+      exponent -= static_cast<std::uint32_t>(shift);
     }
   }
   // Up when low and the odd bit pass a half, taken from the carry flag:
@@ -905,15 +909,14 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   const std::uint64_t rest = up ? 0 - low : low;
   if (rest != 0) {
     const int restShift = soft_real::LeadingZeros(rest);
-    error =
-        SoftReal(static_cast<std::uint16_t>((up ? head ^ 0x8000 : head) - 64 -
-                                            static_cast<unsigned>(restShift)),
-                 rest << restShift);
+    error = SoftReal(up ? sign ^ 0x8000 : sign,
+                     exponent - 64 - static_cast<unsigned>(restShift),
+                     rest << restShift);
   }
   high += up ? 1 : 0;
-  head += high == 0 ? 1 : 0;
+  exponent += high == 0 ? 1 : 0;
   high = high == 0 ? soft_real::IntegerBit : high;
-  return SoftReal(static_cast<std::uint16_t>(head), high);
+  return SoftReal(sign, exponent, high);
 }
 
 constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
@@ -926,9 +929,8 @@ constexpr SoftReal SoftReal::WholeTimes(std::int64_t n, SoftReal c) {
   const std::uint64_t product = magnitude * (c.significand >> 32);
   const int shift = soft_real::LeadingZeros(product);
   const std::uint32_t sign = (static_cast<std::uint32_t>(n >> 63) & 0x8000);
-  // The exponent field stays clear of the sign, as c is moderate.
-  return SoftReal(static_cast<std::uint16_t>((c.head ^ sign) + 32 -
-                                             static_cast<unsigned>(shift)),
+  return SoftReal(c.signField ^ sign,
+                  c.exponentField + 32 - static_cast<unsigned>(shift),
                   product << shift);
 }
 
@@ -944,18 +946,18 @@ constexpr SoftReal SoftReal::HighHalf(SoftReal x, SoftReal &low) {
   const std::uint64_t top = x.significand >> 32;
   const std::uint64_t up = (rest + (LowBits >> 1) + (top & 1)) >> 32;
   std::uint64_t high = (top + up) << 32;
-  std::int32_t exponent = x.Exponent() + (high == 0 ? 1 : 0);
+  const std::uint32_t exponent = x.exponentField + (high == 0 ? 1 : 0);
   high = high == 0 ? soft_real::IntegerBit : high;
-  const std::uint16_t sign = x.head & 0x8000;
+  const std::uint32_t sign = x.signField;
   const std::uint64_t error = up != 0 ? (LowBits + 1) - rest : rest;
   low = SoftReal();
   if (error != 0) {
     const int shift = soft_real::LeadingZeros(error);
-    low = SoftReal(static_cast<std::uint16_t>((up != 0 ? sign ^ 0x8000 : sign) |
-                                              (x.Exponent() - shift)),
+    low = SoftReal(up != 0 ? sign ^ 0x8000 : sign,
+                   x.exponentField - static_cast<unsigned>(shift),
                    error << shift);
   }
-  return SoftReal(static_cast<std::uint16_t>(sign | exponent), high);
+  return SoftReal(sign, exponent, high);
 }
 
 constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
@@ -969,14 +971,15 @@ constexpr SoftReal SoftReal::ProductPlus(SoftReal a, SoftReal b, SoftReal c) {
   const int distance = c.Exponent() - productExponent;
   if ((FromModerateLow(a) | FromModerateLow(b) | FromModerateLow(c)) >=
           ModerateSpan ||
-      ((a.head ^ b.head ^ c.head) & 0x8000) == 0 ||
+      (a.signField ^ b.signField) == c.signField ||
       static_cast<unsigned>(distance - 3) > 60) {
     return ProductThenSum(a, b, c);
   }
   const soft_real::Words sum =
       soft_real::LessRoundedProduct(c.significand, product, distance);
-  return RoundModerate(static_cast<std::uint16_t>(c.head & 0x8000),
-                       c.Exponent() - sum.shift, sum.high, sum.low);
+  return RoundModerate(c.signField,
+                       c.exponentField - static_cast<unsigned>(sum.shift),
+                       sum.high, sum.low);
 }
 
 constexpr bool SoftReal::IsFallingSeries(const SoftReal *terms, int count) {
@@ -988,7 +991,7 @@ constexpr bool SoftReal::IsFallingSeries(const SoftReal *terms, int count) {
       continue;
     }
     const int fall = terms[index - 1].Exponent() - terms[index].Exponent();
-    if (((terms[index - 1].head ^ terms[index].head) & 0x8000) == 0 ||
+    if (terms[index - 1].signField == terms[index].signField ||
         fall < MinFall || fall > MaxFall) {
       return false;
     }
@@ -1006,8 +1009,10 @@ constexpr SoftReal SoftReal::FallingHorner(const SoftReal *terms, int count,
   // every fall and power in range, as the step in words needs.
   constexpr int LowestPower = MaxFall - 62;
   constexpr int HighestPower = MinFall - 4;
-  if (z.head - static_cast<unsigned>(soft_real::Bias + LowestPower) >
-      static_cast<unsigned>(HighestPower - LowestPower)) {
+  // A negative z fails the test too, its sign far above the span.
+  if (((z.exponentField -
+        static_cast<unsigned>(soft_real::Bias + LowestPower)) |
+       z.signField) > static_cast<unsigned>(HighestPower - LowestPower)) {
     return Horner(terms, count, z);
   }
   std::int32_t exponent = terms[count - 1].Exponent();
@@ -1023,9 +1028,8 @@ constexpr SoftReal SoftReal::FallingHorner(const SoftReal *terms, int count,
     exponent = sum.exponent;
     significand = sum.significand;
   }
-  return SoftReal(
-      static_cast<std::uint16_t>((terms[0].head & 0x8000) | exponent),
-      significand);
+  return SoftReal(terms[0].signField, static_cast<std::uint32_t>(exponent),
+                  significand);
 }
 
 constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
@@ -1038,7 +1042,7 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
   // sum unpacked, each still checking its term's sign and distance.
   if (!z.IsNegative() &&
       (FromModerateLow(z) | FromModerateLow(sum)) < ModerateSpan) {
-    std::uint16_t sign = sum.head & 0x8000;
+    std::uint32_t sign = sum.signField;
     std::int32_t exponent = sum.Exponent();
     std::uint64_t significand = sum.significand;
     const std::int32_t zExponent = z.Exponent() - soft_real::Bias + 1;
@@ -1048,17 +1052,16 @@ constexpr SoftReal SoftReal::Horner(const SoftReal *terms, int count,
           soft_real::NormalProduct(significand, z.significand);
       const int distance =
           c.Exponent() - (exponent + zExponent - product.shift);
-      if (FromModerateLow(c) - 1 >= ModerateSpan - 1 ||
-          ((sign ^ c.head) & 0x8000) == 0 ||
+      if (FromModerateLow(c) - 1 >= ModerateSpan - 1 || sign == c.signField ||
           static_cast<unsigned>(distance - 3) > 60) {
         break;
       }
       const UnpackedSum step = StepInWords(c, product, distance);
       exponent = step.exponent;
       significand = step.significand;
-      sign = c.head & 0x8000;
+      sign = c.signField;
     }
-    sum = SoftReal(static_cast<std::uint16_t>(sign | exponent), significand);
+    sum = SoftReal(sign, static_cast<std::uint32_t>(exponent), significand);
   }
   for (; index >= 0; --index) {
     sum = ProductPlus(sum, z, terms[index]);
@@ -1127,7 +1130,7 @@ inline SoftReal SoftReal::SquareRoot() const {
   const std::uint64_t rounded =
       static_cast<std::uint64_t>(root) + (remainder > root ? 1 : 0);
   const int halfPower = power >= 0 ? power / 2 : -((1 - power) / 2);
-  return SoftReal(static_cast<std::uint16_t>(halfPower + soft_real::Bias),
+  return SoftReal(0, static_cast<std::uint32_t>(halfPower + soft_real::Bias),
                   rounded);
 }
 
