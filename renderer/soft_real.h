@@ -447,8 +447,11 @@ private:
     }
     const std::uint32_t bSign = b.signField ^ (subtract ? 0x8000u : 0u);
     const int difference = a.Exponent() - b.Exponent();
+    // a's magnitude is at least b's where the exponents' difference, less
+    // the borrow of the significands' comparison, is not negative: no
+    // branch, as which operand is larger is as good as random.
     const bool aLarger =
-        difference != 0 ? difference > 0 : a.significand >= b.significand;
+        difference - (a.significand < b.significand ? 1 : 0) >= 0;
     const std::uint32_t sign = aLarger ? a.signField : bSign;
     // The larger operand's exponent, moved below by the carry or the
     // normalising shift.
@@ -846,7 +849,7 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
   }
   const int difference = a.Exponent() - b.Exponent();
   const bool aLarger =
-      difference != 0 ? difference > 0 : a.significand >= b.significand;
+      difference - (a.significand < b.significand ? 1 : 0) >= 0;
   const SoftReal large = aLarger ? a : b;
   const SoftReal small = aLarger ? b : a;
   const int distance = aLarger ? difference : -difference;
