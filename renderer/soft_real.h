@@ -448,8 +448,9 @@ private:
     const std::uint32_t bSign = b.signField ^ (subtract ? 0x8000u : 0u);
     const int difference = a.Exponent() - b.Exponent();
     // a's magnitude is at least b's where the exponents' difference, less
-    // the borrow of the significands' comparison, is not negative: no
-    // branch, as which operand is larger is as good as random.
+    // the borrow of the significands' comparison, is not negative: one
+    // test, where a branch on the exponents' equality first came as good
+    // as at random at most sums.
     const bool aLarger =
         difference - (a.significand < b.significand ? 1 : 0) >= 0;
     const std::uint32_t sign = aLarger ? a.signField : bSign;
