@@ -389,6 +389,15 @@ private:
     return (FromModerateLow(a) | FromModerateLow(b)) < ModerateSpan;
   }
 
+  // |a| >= |b| for normal operands whose exponents differ by `difference`:
+  // that difference less the borrow of the significands' comparison is not
+  // negative. One test, where a branch on the exponents' equality first
+  // came as good as at random at most sums.
+  VORLANTIS_HOT_PATH static constexpr bool
+  MagnitudeNotBelow(SoftReal a, SoftReal b, int difference) {
+    return difference - (a.significand < b.significand ? 1 : 0) >= 0;
+  }
+
   // The bounds of a falling series' steps, in binades from term to term.
   static constexpr int MinFall = 4;
   static constexpr int MaxFall = 9;
@@ -447,12 +456,7 @@ private:
     }
     const std::uint32_t bSign = b.signField ^ (subtract ? 0x8000u : 0u);
     const int difference = a.Exponent() - b.Exponent();
-    // a's magnitude is at least b's where the exponents' difference, less
-    // the borrow of the significands' comparison, is not negative: one
-    // test, where a branch on the exponents' equality first came as good
-    // as at random at most sums.
-    const bool aLarger =
-        difference - (a.significand < b.significand ? 1 : 0) >= 0;
+    const bool aLarger = MagnitudeNotBelow(a, b, difference);
     const std::uint32_t sign = aLarger ? a.signField : bSign;
     // The larger operand's exponent, moved below by the carry or the
     // normalising shift.
@@ -849,8 +853,7 @@ constexpr SoftReal SoftReal::SumWithError(SoftReal a, SoftReal b,
     return KnuthSum(a, b, error);
   }
   const int difference = a.Exponent() - b.Exponent();
-  const bool aLarger =
-      difference - (a.significand < b.significand ? 1 : 0) >= 0;
+  const bool aLarger = MagnitudeNotBelow(a, b, difference);
   const SoftReal large = aLarger ? a : b;
   const SoftReal small = aLarger ? b : a;
   const int distance = aLarger ? difference : -difference;
